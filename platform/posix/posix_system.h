@@ -1,0 +1,38 @@
+// The POSIX implementation of the platform seam.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/system.h"
+
+namespace platform {
+
+class PosixSystem final : public System {
+public:
+    bool isTerminal(Stream stream) override;
+    std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
+    void writeStream(Stream stream, const char* bytes, std::size_t count) override;
+    Failure openExisting(const char* name, Access access, FileHandle& handle) override;
+    Failure createNew(const char* name, Access access, FileHandle& handle) override;
+    Failure readAt(FileHandle handle, std::uint64_t position, char* buffer, std::size_t size,
+                   std::size_t& count) override;
+    Failure writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
+                    std::size_t count) override;
+    Failure cutAt(FileHandle handle, std::uint64_t position) override;
+    void close(FileHandle handle) override;
+    Failure remove(const char* name) override;
+    FileIdentity identity(FileHandle handle) override;
+    bool armFloatingPointTraps(TrapHandler handler) override;
+    bool atOrderlyExit(ExitRoutine routine) override;
+    [[noreturn]] void exitProcess(int status) override;
+
+private:
+    // A terminal line is delivered with CR LF; the part that did not fit the
+    // caller's buffer waits here for the next read, as a console does.
+    static constexpr std::size_t lineCapacity = 4098;
+    char line_[lineCapacity] = {};
+    std::size_t lineStart_ = 0;
+    std::size_t lineEnd_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// The seam between the text I/O layer and the operating system: the standard
+// streams, files and the process.  textio/ reaches the machine only through
+// this interface; posix/ implements it for POSIX systems, and another
+// implementation can sit beside it without touching textio/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+enum class Stream { input, output, error };
+
+// The platform's reasons, reduced to what the layer reports.
+enum class Failure {
+    none,
+    accessDenied,  // no permission, read-only medium, a directory, wrong access on a handle
+    notFound,      // the file or a directory on its path does not exist
+    exists,        // creating a new file that is already there
+    tooManyOpen,   // the process or the system has no file handle left
+    invalidName,   // the name or a setting is not acceptable to the platform
+    locked,        // a region of the file is locked by another process
+    noSpace,       // the medium (or a quota) is full
+    readFailed,    // a read reported as failed
+};
+
+enum class Access { readWrite, readOnly, writeOnly };
+
+struct FileHandle {
+    int value = -1;
+};
+
+// Identifies one file whatever name it was opened by (device and inode).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+enum class FloatingPointException { invalid, divideByZero, overflow };
+
+// Called from the trap itself: it must be safe in a signal handler and must not return.
+using TrapHandler = void (*)(FloatingPointException);
+
+// Called when the process ends through the platform's orderly exit.
+using ExitRoutine = void (*)();
+
+class System {
+public:
+    virtual ~System() = default;
+
+    virtual bool isTerminal(Stream stream) = 0;
+
+    // One read of the standard input into `buffer`.  At a terminal one call
+    // gives (part of) one typed line, and a line always ends in CR LF, as the
+    // layer expects of its console; what does not fit is kept for the next
+    // call.  Returns the count of bytes (0 at the end of the data).
+    virtual std::size_t readInput(char* buffer, std::size_t size, Failure& failure) = 0;
+
+    // Raw, unbuffered, untranslated; safe in a signal handler.  Failures are
+    // not reported: the console and the error stream are written unchecked.
+    virtual void writeStream(Stream stream, const char* bytes, std::size_t count) = 0;
+
+    // Open a file that exists; fails with notFound if it does not.
+    virtual Failure openExisting(const char* name, Access access, FileHandle& handle) = 0;
+    // Create a new, empty file; fails with exists if the name is taken.
+    virtual Failure createNew(const char* name, Access access, FileHandle& handle) = 0;
+
+    // Positional reads and writes: the layer keeps the file position itself.
+    virtual Failure readAt(FileHandle handle, std::uint64_t position, char* buffer,
+                           std::size_t size, std::size_t& count) = 0;
+    virtual Failure writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
+                            std::size_t count) = 0;
+    // Cut the file at `position`; a file that cannot have a length (a device) is left alone.
+    virtual Failure cutAt(FileHandle handle, std::uint64_t position) = 0;
+    // Safe in a signal handler.
+    virtual void close(FileHandle handle) = 0;
+    virtual Failure remove(const char* name) = 0;
+    virtual FileIdentity identity(FileHandle handle) = 0;
+
+    // Trap invalid operation, division by zero and overflow; leave underflow,
+    // denormal and inexact untrapped; round to nearest.  False if impossible.
+    virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
+    virtual bool atOrderlyExit(ExitRoutine routine) = 0;
+    // Ends the process at once with `status`; safe in a signal handler.
+    [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "tests/support/test_system.h"
+
+#include <cstring>
+
+namespace support {
+
+bool TestSystem::isTerminal(platform::Stream stream) {
+    switch (stream) {
+    case platform::Stream::input: return inputTerminal;
+    case platform::Stream::output: return outputTerminal;
+    case platform::Stream::error: return false;
+    }
+    return false;
+}
+
+std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Failure& failure) {
+    ++inputReads;
+    failure = readFault;
+    if (readFault != platform::Failure::none) return 0;
+    if (!inputTerminal) {
+        std::size_t count = std::min(size, input.size() - inputPosition_);
+        std::memcpy(buffer, input.data() + inputPosition_, count);
+        inputPosition_ += count;
+        return count;
+    }
+    // A terminal gives one typed line per read, ended CR LF, as the real seam does.
+    if (pendingLine_.empty()) {
+        std::size_t end = input.find('\n', inputPosition_);
+        std::size_t stop = end == std::string::npos ? input.size() : end + 1;
+        pendingLine_ = input.substr(inputPosition_, stop - inputPosition_);
+        inputPosition_ = stop;
+        if (!pendingLine_.empty() && pendingLine_.back() == '\n' &&
+            (pendingLine_.size() < 2 || pendingLine_[pendingLine_.size() - 2] != '\r')) {
+            pendingLine_.insert(pendingLine_.size() - 1, "\r");
+        }
+    }
+    std::size_t count = std::min(size, pendingLine_.size());
+    std::memcpy(buffer, pendingLine_.data(), count);
+    pendingLine_.erase(0, count);
+    return count;
+}
+
+void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::size_t count) {
+    (stream == platform::Stream::error ? errors : output).append(bytes, count);
+}
+
+platform::Failure TestSystem::openExisting(const char* name, platform::Access access,
+                                           platform::FileHandle& handle) {
+    return files_.openExisting(name, access, handle);
+}
+
+platform::Failure TestSystem::createNew(const char* name, platform::Access access,
+                                        platform::FileHandle& handle) {
+    return files_.createNew(name, access, handle);
+}
+
+platform::Failure TestSystem::readAt(platform::FileHandle handle, std::uint64_t position,
+                                     char* buffer, std::size_t size, std::size_t& count) {
+    if (readFault != platform::Failure::none) {
+        count = 0;
+        return readFault;
+    }
+    return files_.readAt(handle, position, buffer, size, count);
+}
+
+platform::Failure TestSystem::writeAt(platform::FileHandle handle, std::uint64_t position,
+                                      const char* bytes, std::size_t count) {
+    if (fileWriteBudget) {
+        if (*fileWriteBudget < count) {
+            // The platform writes what fits, then refuses the rest.
+            files_.writeAt(handle, position, bytes, *fileWriteBudget);
+            fileWriteBudget = 0;
+            return writeFault;
+        }
+        *fileWriteBudget -= count;
+    }
+    return files_.writeAt(handle, position, bytes, count);
+}
+
+platform::Failure TestSystem::cutAt(platform::FileHandle handle, std::uint64_t position) {
+    if (cutFault != platform::Failure::none) return cutFault;
+    return files_.cutAt(handle, position);
+}
+
+void TestSystem::close(platform::FileHandle handle) { files_.close(handle); }
+
+platform::Failure TestSystem::remove(const char* name) { return files_.remove(name); }
+
+platform::FileIdentity TestSystem::identity(platform::FileHandle handle) {
+    return files_.identity(handle);
+}
+
+bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }
+
+bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return true; }
+
+void TestSystem::exitProcess(int status) { throw ProcessExit{status}; }
+
+void throwRaisedError(textio::Runtime&, const textio::RunTimeError& failure) {
+    throw RaisedError{failure.prefix, failure.errorNumber, failure.kind,
+                      std::string(failure.fileName), std::string(failure.message)};
+}
+
+}  // namespace support

@@ -1,0 +1,84 @@
+// A platform for in-process tests: real files (through the POSIX seam), the
+// standard streams in memory, faults injected on request, and an exit that
+// unwinds instead of ending the test process.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/posix/posix_system.h"
+#include "textio/failures.h"
+#include "textio/runtime.h"
+
+namespace support {
+
+// Thrown by TestSystem::exitProcess.
+struct ProcessExit {
+    int status;
+};
+
+class TestSystem final : public platform::System {
+public:
+    bool inputTerminal = false;
+    bool outputTerminal = false;
+    std::string input;  // the bytes of the standard input
+    std::string output;  // what reached the standard output
+    std::string errors;  // what reached the standard error stream
+
+    // After this many more bytes written to files, every file write fails with `writeFault`.
+    std::optional<std::size_t> fileWriteBudget;
+    platform::Failure writeFault = platform::Failure::noSpace;
+    platform::Failure cutFault = platform::Failure::none;
+    platform::Failure readFault = platform::Failure::none;
+    std::size_t inputReads = 0;  // calls of readInput
+
+    bool isTerminal(platform::Stream stream) override;
+    std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override;
+    void writeStream(platform::Stream stream, const char* bytes, std::size_t count) override;
+    platform::Failure openExisting(const char* name, platform::Access access,
+                                   platform::FileHandle& handle) override;
+    platform::Failure createNew(const char* name, platform::Access access,
+                                platform::FileHandle& handle) override;
+    platform::Failure readAt(platform::FileHandle handle, std::uint64_t position, char* buffer,
+                             std::size_t size, std::size_t& count) override;
+    platform::Failure writeAt(platform::FileHandle handle, std::uint64_t position,
+                              const char* bytes, std::size_t count) override;
+    platform::Failure cutAt(platform::FileHandle handle, std::uint64_t position) override;
+    void close(platform::FileHandle handle) override;
+    platform::Failure remove(const char* name) override;
+    platform::FileIdentity identity(platform::FileHandle handle) override;
+    bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    bool atOrderlyExit(platform::ExitRoutine routine) override;
+    [[noreturn]] void exitProcess(int status) override;
+
+private:
+    platform::PosixSystem files_;
+    std::size_t inputPosition_ = 0;
+    std::string pendingLine_;  // terminal: the rest of a typed line
+};
+
+// A failure as a test sees it, copied out of the layer.
+struct RaisedError {
+    char prefix;
+    int errorNumber;
+    textio::StatementKind kind;
+    std::string fileName;
+    std::string message;
+};
+
+// A FailureHandler for tests: throws the failure as a RaisedError.
+[[noreturn]] void throwRaisedError(textio::Runtime& run, const textio::RunTimeError& failure);
+
+// Runs `statement`, which must fail; returns the failure.
+template <class Statement>
+RaisedError expectFailure(Statement&& statement) {
+    try {
+        statement();
+    } catch (const RaisedError& raised) {
+        return raised;
+    }
+    return RaisedError{'?', 0, textio::StatementKind::none, "", "statement did not fail"};
+}
+
+}  // namespace support
