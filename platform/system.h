@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace platform {
 
@@ -83,7 +84,14 @@ public:
     virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
-    [[noreturn]] virtual void exitProcess(int status) = 0;
+    [[noreturn]] void exitProcess(int status) {
+        endProcess(status);
+        std::abort();  // endProcess does not return
+    }
+
+protected:
+    // Must not return (a test platform may throw instead of ending the process).
+    virtual void endProcess(int status) = 0;
 };
 
 }  // namespace platform

@@ -221,6 +221,6 @@ bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {
 
 bool PosixSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }
 
-void PosixSystem::exitProcess(int status) { _exit(status); }
+void PosixSystem::endProcess(int status) { _exit(status); }
 
 }  // namespace platform

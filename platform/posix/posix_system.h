@@ -24,7 +24,9 @@ public:
     FileIdentity identity(FileHandle handle) override;
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool atOrderlyExit(ExitRoutine routine) override;
-    [[noreturn]] void exitProcess(int status) override;
+
+protected:
+    void endProcess(int status) override;
 
 private:
     // A terminal line is delivered with CR LF; the part that did not fit the

@@ -94,7 +94,7 @@ bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }
 
 bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return true; }
 
-void TestSystem::exitProcess(int status) { throw ProcessExit{status}; }
+void TestSystem::endProcess(int status) { throw ProcessExit{status}; }
 
 void throwRaisedError(textio::Runtime&, const textio::RunTimeError& failure) {
     throw RaisedError{failure.prefix, failure.errorNumber, failure.kind,

@@ -50,7 +50,9 @@ public:
     platform::FileIdentity identity(platform::FileHandle handle) override;
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
     bool atOrderlyExit(platform::ExitRoutine routine) override;
-    [[noreturn]] void exitProcess(int status) override;
+
+protected:
+    void endProcess(int status) override;
 
 private:
     platform::PosixSystem files_;
