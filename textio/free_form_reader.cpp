@@ -1,0 +1,172 @@
+#include "textio/free_form_reader.h"
+
+#include <string_view>
+
+#include "textio/failures.h"
+#include "textio/number_text.h"
+#include "textio/runtime.h"
+#include "textio/units.h"
+
+namespace textio {
+
+void FreeFormReader::beginRead(int unit) {
+    unit_ = &startInputStatement(run_, unit);
+    valueLength = 0;
+    valueMode = ValueMode::plain;
+    lastSeparator = ',';
+    repeatLeft = 0;
+    endedAtRecordEnd = false;
+}
+
+void FreeFormReader::readReal(double& variable) {
+    if (lastSeparator == '/' && repeatLeft == 0) return;  // a slash has ended the statement
+    if (repeatLeft != 0) {
+        --repeatLeft;  // the previous value's text serves again, as it was collected
+    } else {
+        takeValue();
+    }
+    if (valueLength == 0) return;  // a null value
+    if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
+
+    double value = 0.0;
+    switch (convertNumberText({valueText.data(), valueLength}, value)) {
+    case NumberTextStatus::ok: variable = value; return;
+    case NumberTextStatus::notANumber: fail(error::notANumber);
+    case NumberTextStatus::tooLarge: fail(error::numberTooLarge);
+    }
+}
+
+void FreeFormReader::endRead() {
+    if (!endedAtRecordEnd) nextRecord();
+}
+
+// Collects the text of one value, up to the character that ends it, which
+// becomes lastSeparator.
+void FreeFormReader::takeValue() {
+    valueLength = 0;
+    valueMode = ValueMode::plain;
+    endedAtRecordEnd = false;
+    // An asterisk has been met for this value.  Kept here rather than read off
+    // repeatLeft so that 1* behaves like every other count: 1* followed by a
+    // separator is one null value, in every position, as 2* gives two.
+    bool countRead = false;
+
+    for (;;) {
+        char c = static_cast<char>(nextChar(run_, *unit_));
+        bool recordEnd = false;
+        if (c == '\r' || c == '\n') {
+            unreadChar(*unit_);
+            nextRecord();
+            if (valueMode == ValueMode::quoted) {
+                // A quoted value goes on in the next record, less its first byte.
+                nextChar(run_, *unit_);
+                continue;
+            }
+            recordEnd = true;
+            c = ' ';
+        } else if (valueMode == ValueMode::quoted) {
+            if (c != quoteChar) {
+                appendToValue(c);
+                continue;
+            }
+            const char after = static_cast<char>(nextChar(run_, *unit_));
+            if (after == quoteChar) {  // a doubled quote stands for one
+                appendToValue(c);
+                continue;
+            }
+            // The closing quote: the byte after it ends the value.  A line
+            // feed is left to end its record afterwards.
+            if (after == '\n') unreadChar(*unit_);
+            const bool blankLike = after == ' ' || after == '\t' || after == '\r' || after == '\n';
+            lastSeparator = blankLike ? ' ' : after;
+            return;
+        }
+
+        if (c == ' ' || c == '\t') {
+            if (valueLength == 0 && !countRead) continue;  // blanks before a value
+            if (valueMode == ValueMode::parenthesised) continue;
+            // A null value after a repeat count that a record end closes
+            // counts as ended by its record end, like a value with characters.
+            endedAtRecordEnd = recordEnd;
+            lastSeparator = ' ';
+            return;
+        }
+        if (c == '(' && valueLength == 0) {
+            valueMode = ValueMode::parenthesised;
+            continue;
+        }
+        if (c == ')' && valueMode == ValueMode::parenthesised) {
+            lastSeparator = ' ';
+            return;
+        }
+        if ((c == '\'' || c == '"') && valueLength == 0) {
+            valueMode = ValueMode::quoted;
+            quoteChar = c;
+            lastSeparator = c;
+            continue;
+        }
+        if (c == '*') {
+            if (countRead) fail(error::secondRepeatCount);
+            std::int32_t count = 0;
+            switch (readRepeatCount({valueText.data(), valueLength}, count)) {
+            case RepeatCountStatus::ok: break;
+            case RepeatCountStatus::zero:
+            case RepeatCountStatus::negative: fail(error::repeatCountZero);
+            case RepeatCountStatus::notInteger: fail(error::repeatCountNotInteger);
+            case RepeatCountStatus::tooLarge: fail(error::repeatCountTooLarge);
+            case RepeatCountStatus::secondBaseMark: fail(error::secondBaseMark);
+            case RepeatCountStatus::baseOutOfRange: fail(error::baseOutOfRange);
+            }
+            repeatLeft = count - 1;
+            valueLength = 0;
+            countRead = true;
+            continue;
+        }
+        if (c == ',') {
+            // A comma right after a blank separator belongs to it: 1 , 2 is
+            // two values, not three.
+            if (valueLength == 0 && lastSeparator == ' ' && !countRead) {
+                lastSeparator = ',';
+                continue;
+            }
+            if (valueMode == ValueMode::parenthesised) {
+                appendToValue(c);
+                continue;
+            }
+            lastSeparator = ',';
+            return;
+        }
+        if (c == '/') {
+            lastSeparator = '/';
+            return;
+        }
+        appendToValue(c);
+    }
+}
+
+void FreeFormReader::appendToValue(char c) {
+    // A value has at most valueTextSize - 1 characters; a longer one ends the
+    // run rather than being cut.
+    if (valueLength == valueTextSize - 1) fail(error::valueTextTooLong);
+    valueText[valueLength++] = c;
+}
+
+// The step to the start of the next record.  At a terminal the rest of the
+// typed line is dropped; elsewhere bytes are taken up to and including the
+// next line feed.  On the console the typed line end has ended the line.
+void FreeFormReader::nextRecord() {
+    Unit& unit = *unit_;
+    if (unit.isConsole() && run_.inputIsTerminal) {
+        dropTypedLine(run_, unit);
+    } else {
+        while (nextChar(run_, unit) != '\n') {
+        }
+    }
+    if (unit.isConsole()) unit.lineEndPending = false;
+}
+
+void FreeFormReader::fail(int errorNumber) {
+    raiseRunTimeError(run_, errorNumber, StatementKind::read, unit_->fileName());
+}
+
+}  // namespace textio

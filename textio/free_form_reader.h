@@ -1,0 +1,56 @@
+// The free-form reader: one input statement that fills a list of real
+// variables from the records of a unit.  Values are separated by blanks,
+// tabs, commas and record ends; a variable can be skipped with a null value,
+// one value can serve several variables through a repeat form r*v, and a
+// slash ends the statement early.  A variable that gets no value keeps what
+// it held.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace textio {
+
+class Runtime;
+struct Unit;
+
+inline constexpr std::size_t valueTextSize = 260;  // 259 characters and room for a terminator
+
+class FreeFormReader {
+public:
+    explicit FreeFormReader(Runtime& run) : run_(run) {}
+    FreeFormReader(const FreeFormReader&) = delete;
+    FreeFormReader& operator=(const FreeFormReader&) = delete;
+
+    // Starts a statement on `unit` (the console input unit or a connected
+    // file unit).  Takes no character yet.
+    void beginRead(int unit);
+    // Takes the value for the next variable of the list; on the console this
+    // is where a line is waited for.
+    void readReal(double& variable);
+    // Ends the statement: the rest of the current record is passed over,
+    // unless the last value was ended by the end of its record.
+    void endRead();
+
+private:
+    enum class ValueMode { plain, quoted, parenthesised };
+
+    void takeValue();
+    void appendToValue(char c);
+    void nextRecord();
+    [[noreturn]] void fail(int errorNumber);
+
+    Runtime& run_;
+    Unit* unit_ = nullptr;
+
+    std::array<char, valueTextSize> valueText{};
+    std::size_t valueLength = 0;
+    ValueMode valueMode = ValueMode::plain;
+    char quoteChar = '\'';
+    char lastSeparator = ',';  // a blank stands for a blank, a tab and a record end
+    std::int32_t repeatLeft = 0;
+    bool endedAtRecordEnd = false;
+};
+
+}  // namespace textio

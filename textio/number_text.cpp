@@ -1,0 +1,201 @@
+#include "textio/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <limits>
+#include <system_error>
+
+#include "platform/floating_point.h"
+
+namespace textio {
+
+namespace {
+
+constexpr std::int64_t largestRepeatCount = std::numeric_limits<std::int32_t>::max();
+
+// 0-9, then a-z or A-Z for 10 to 35; 36 for any other byte.
+unsigned baseDigit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a') + 10;
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned>(c - 'A') + 10;
+    return 36;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+constexpr int maxSignificantDigits = 24;
+// Exponent digits past this magnitude cannot change the outcome: any
+// significand of a value text is then far beyond the double range either way.
+constexpr std::int64_t exponentCeiling = 1'000'000'000;
+
+// A number text reduced to its decimal value: digits × 10^exponent.
+struct DecimalValue {
+    bool negative = false;
+    std::array<char, maxSignificantDigits> digits{};  // no leading zero
+    int count = 0;
+    std::int64_t exponent = 0;
+};
+
+// Scans the longest number text at the start of `text` into `decimal` and
+// returns its length; 0 when the text does not start with one.
+std::size_t scanNumber(std::string_view text, DecimalValue& decimal) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        decimal.negative = text[i] == '-';
+        ++i;
+    }
+    std::size_t significandDigits = 0;
+    for (; i < n && isDigit(text[i]); ++i, ++significandDigits) {
+        if (decimal.count == 0 && text[i] == '0') continue;  // leading zero
+        if (decimal.count < maxSignificantDigits) {
+            decimal.digits[static_cast<std::size_t>(decimal.count++)] = text[i];
+        } else {
+            ++decimal.exponent;  // an integer digit past the 24th counts as a zero
+        }
+    }
+    if (i < n && text[i] == '.') {
+        std::size_t j = i + 1;
+        for (; j < n && isDigit(text[j]); ++j, ++significandDigits) {
+            if (decimal.count >= maxSignificantDigits) continue;  // dropped
+            --decimal.exponent;
+            if (decimal.count == 0 && text[j] == '0') continue;
+            decimal.digits[static_cast<std::size_t>(decimal.count++)] = text[j];
+        }
+        if (significandDigits > 0) i = j;
+    }
+    if (significandDigits == 0) return 0;
+
+    // The exponent: a letter, a sign or both, then at least one digit.
+    std::size_t j = i;
+    const bool letter = j < n && isExponentLetter(text[j]);
+    if (letter) ++j;
+    bool exponentNegative = false;
+    const bool sign = j < n && (text[j] == '+' || text[j] == '-');
+    if (sign) exponentNegative = text[j++] == '-';
+    if ((letter || sign) && j < n && isDigit(text[j])) {
+        std::int64_t exponent = 0;
+        for (; j < n && isDigit(text[j]); ++j) {
+            if (exponent < exponentCeiling) exponent = exponent * 10 + (text[j] - '0');
+        }
+        decimal.exponent += exponentNegative ? -exponent : exponent;
+        i = j;
+    }
+    return i;
+}
+
+constexpr std::array<double, 23> exactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double nearest to `decimal`, or tooLarge.
+NumberTextStatus toDouble(const DecimalValue& decimal, double& value) {
+    const double zero = decimal.negative ? -0.0 : 0.0;
+    if (decimal.count == 0) {
+        value = zero;  // a zero significand, whatever the exponent
+        return NumberTextStatus::ok;
+    }
+    // The value lies in [10^(magnitude-1), 10^magnitude).  The largest double
+    // is below 1.8e308 and half the smallest subnormal above 2.4e-324.
+    const std::int64_t magnitude = decimal.count + decimal.exponent;
+    if (magnitude > 309) return NumberTextStatus::tooLarge;
+    if (magnitude < -323) {
+        value = zero;
+        return NumberTextStatus::ok;
+    }
+
+    // Fast path: a significand and a power of ten that are both exact doubles
+    // give the nearest double with one rounded operation, which can neither
+    // overflow nor underflow, so no trapped exception is possible.
+    if (decimal.count <= 15 && decimal.exponent >= -22 && decimal.exponent <= 22) {
+        std::uint64_t significand = 0;
+        for (int k = 0; k < decimal.count; ++k) {
+            significand = significand * 10 + static_cast<std::uint64_t>(
+                                                 decimal.digits[static_cast<std::size_t>(k)] - '0');
+        }
+        const double exact = static_cast<double>(significand);
+        const double power = exactPowersOfTen[static_cast<std::size_t>(
+            decimal.exponent < 0 ? -decimal.exponent : decimal.exponent)];
+        const double magnitudeValue = decimal.exponent < 0 ? exact / power : exact * power;
+        value = decimal.negative ? -magnitudeValue : magnitudeValue;
+        return NumberTextStatus::ok;
+    }
+
+    // Every other value: the library's correctly rounded conversion of the
+    // canonical text "digits e exponent", with the traps held around it.
+    std::array<char, maxSignificantDigits + 8> canonical{};
+    std::size_t length = 0;
+    for (int k = 0; k < decimal.count; ++k) {
+        canonical[length++] = decimal.digits[static_cast<std::size_t>(k)];
+    }
+    canonical[length++] = 'e';
+    const auto written = std::to_chars(canonical.data() + length,
+                                       canonical.data() + canonical.size(), decimal.exponent);
+    double converted = 0.0;
+    std::errc outcome;
+    {
+        platform::TrapsHeld held;
+        outcome = std::from_chars(canonical.data(), written.ptr, converted).ec;
+    }
+    if (outcome == std::errc::result_out_of_range) {
+        // Rounded to an infinity or to zero: the magnitude tells which.
+        if (magnitude > 0) return NumberTextStatus::tooLarge;
+        value = zero;
+        return NumberTextStatus::ok;
+    }
+    value = decimal.negative ? -converted : converted;
+    return NumberTextStatus::ok;
+}
+
+}  // namespace
+
+RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;  // held at largestRepeatCount + 1 once beyond it
+    std::int64_t base = 10;
+    bool baseMarkSeen = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '#') {
+            if (baseMarkSeen) return RepeatCountStatus::secondBaseMark;
+            base = anyDigit ? value : 16;
+            if (base < 2 || base > 36) return RepeatCountStatus::baseOutOfRange;
+            baseMarkSeen = true;
+            value = 0;
+            anyDigit = false;
+            continue;
+        }
+        const unsigned digit = baseDigit(text[i]);
+        if (digit >= base) return RepeatCountStatus::notInteger;
+        value = value * base + digit;
+        if (value > largestRepeatCount) value = largestRepeatCount + 1;
+        anyDigit = true;
+    }
+    if (value == 0) return RepeatCountStatus::zero;
+    if (negative) return RepeatCountStatus::negative;
+    if (value > largestRepeatCount) return RepeatCountStatus::tooLarge;
+    count = static_cast<std::int32_t>(value);
+    return RepeatCountStatus::ok;
+}
+
+NumberTextStatus convertNumberText(std::string_view text, double& value) {
+    DecimalValue decimal;
+    const std::size_t length = scanNumber(text, decimal);
+    if (length > 0 && length == text.size()) return toDouble(decimal, value);
+    // Not a number text in full; a number before the fault that is too large
+    // is still the failure reported.
+    double ignored = 0.0;
+    if (length > 0 && toDouble(decimal, ignored) == NumberTextStatus::tooLarge) {
+        return NumberTextStatus::tooLarge;
+    }
+    return NumberTextStatus::notANumber;
+}
+
+}  // namespace textio

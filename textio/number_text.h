@@ -1,0 +1,47 @@
+// The two texts the free-form reader interprets: the repeat count before an
+// asterisk, and the number text of a real value with its conversion to a
+// double.  Pure functions on a run of bytes; they report a status and leave
+// the raising of run-time errors to the reader.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace textio {
+
+enum class RepeatCountStatus {
+    ok,
+    zero,            // 0, or no digits at all ("", "+", "16#")
+    negative,        // a "-" sign before a count that is not 0
+    notInteger,      // a character that is not part of the count, or a digit not below the base
+    tooLarge,        // above 2147483647
+    secondBaseMark,  // a second "#"
+    baseOutOfRange,  // a base outside 2 to 36
+};
+
+// Reads the repeat count of `text`: an optional sign, then decimal digits, or
+// a base form "b#digits" with a decimal base b from 2 to 36 ("#" alone means
+// base 16) and digits 0-9, a-z (either case) below the base.  Characters are
+// checked from left to right and the first fault found is reported; the value
+// tests (zero, then negative, then too large) come after the whole text is
+// seen.  `count` is set only for ok.
+RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count);
+
+enum class NumberTextStatus {
+    ok,
+    notANumber,  // the text is not a number text from its first to its last byte
+    tooLarge,    // the value does not round to a finite double
+};
+
+// Converts a number text: an optional sign; digits with an optional "." and
+// more digits, or "." and digits; an optional exponent, one of E e D d with an
+// optional sign and digits, or a sign and digits alone (1.5-3).  At most 24
+// significant digits take part: later integer digits count as zeros, later
+// fraction digits are dropped.  The result is the double nearest to that
+// decimal value (ties to even); too small gives a subnormal or a signed zero.
+// When the text is not a number text in full but a number text before the
+// fault is too large (1e999x), tooLarge is reported.  `value` is set only for
+// ok.  Raises no floating-point exception that the run traps.
+NumberTextStatus convertNumberText(std::string_view text, double& value);
+
+}  // namespace textio
