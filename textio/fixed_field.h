@@ -1,0 +1,35 @@
+// One fixed-point field Fw.d: the text of one value with d decimals.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace textio {
+
+// A field's text is built here; no memory is taken per value or per field.
+inline constexpr std::size_t fieldBufferSize = 520;
+using FieldBuffer = std::array<char, fieldBufferSize>;
+
+struct FieldText {
+    std::size_t length = 0;     // characters of the text, at the start of the buffer
+    std::size_t fullStops = 0;  // a marker's full stops, following the text
+    bool marker = false;        // an infinity or a NaN: exactly w characters, never asterisks
+    bool built = true;          // false: the text would not fit the buffer (see below)
+};
+
+// The text of `value` in a field of width `width` with `decimals` decimals:
+// at most 16 significant digits (further positions show 0), a minus sign only
+// when a digit other than 0 is shown, no 0 before the point unless no digit
+// would stand at all, and exactly `decimals` characters after the point.
+// An infinity or a NaN is its marker followed by full stops, `width`
+// characters in all, the marker cut short if the field is narrower.
+//
+// A finite value whose text would be longer than the 520-character buffer
+// (about 519 or more digit positions, the digits before the point plus the
+// decimals) is not built: `built` is false and the field is then `width`
+// asterisks, as it is for every text wider than its field.  Only fields wider
+// than 520 characters see a difference from the exact text.
+FieldText renderFixedField(double value, int width, int decimals, FieldBuffer& buffer);
+
+}  // namespace textio
