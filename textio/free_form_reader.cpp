@@ -1,5 +1,6 @@
 #include "textio/free_form_reader.h"
 
+#include <array>
 #include <string_view>
 
 #include "textio/failures.h"
@@ -8,6 +9,33 @@
 #include "textio/units.h"
 
 namespace textio {
+
+namespace {
+
+// The next byte of the unit, as nextChar gives it: taken straight from the
+// unit's buffer while it holds bytes, through nextChar (refill, end of data)
+// when it is used up.  Keeps the per-byte cost of a long file low.
+inline unsigned char takeChar(Runtime& run, Unit& unit) {
+    if (unit.position < unit.validEnd) {
+        const char byte = unit.buffer[unit.position++];
+        unit.lastDelivered = byte;
+        return static_cast<unsigned char>(byte);
+    }
+    return nextChar(run, unit);
+}
+
+// Bytes that a plain value simply collects: every byte that is neither a
+// separator, a record end, nor one of / * ' " ( ).
+constexpr std::array<bool, 256> ordinaryBytes = [] {
+    std::array<bool, 256> table{};
+    table.fill(true);
+    for (char c : {' ', '\t', '\r', '\n', ',', '/', '*', '\'', '"', '(', ')'}) {
+        table[static_cast<unsigned char>(c)] = false;
+    }
+    return table;
+}();
+
+}  // namespace
 
 void FreeFormReader::beginRead(int unit) {
     unit_ = &startInputStatement(run_, unit);
@@ -52,7 +80,12 @@ void FreeFormReader::takeValue() {
     bool countRead = false;
 
     for (;;) {
-        char c = static_cast<char>(nextChar(run_, *unit_));
+        const unsigned char byte = takeChar(run_, *unit_);
+        char c = static_cast<char>(byte);
+        if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
+            appendToValue(c);
+            continue;
+        }
         bool recordEnd = false;
         if (c == '\r' || c == '\n') {
             unreadChar(*unit_);
@@ -69,7 +102,7 @@ void FreeFormReader::takeValue() {
                 appendToValue(c);
                 continue;
             }
-            const char after = static_cast<char>(nextChar(run_, *unit_));
+            const char after = static_cast<char>(takeChar(run_, *unit_));
             if (after == quoteChar) {  // a doubled quote stands for one
                 appendToValue(c);
                 continue;
