@@ -1,0 +1,105 @@
+// TALVORIN-7: the Gauss coefficients of the regional archaeomagnetic model
+// for Europe at one epoch from 0 to 1900 AD, interpolated from the model's
+// table and written to the report "coeff_talvorin-7.dat".
+//
+// One straight run: open the report, write its title, show the banner, ask
+// for the epoch, load the table, write the headings, interpolate, write the
+// rows and the reference, close the report, stop.
+#include <cstring>
+#include <new>
+
+#include "app/coefficients.h"
+#include "app/report.h"
+#include "platform/posix/posix_system.h"
+#include "textio/edited_output.h"
+#include "textio/free_form_output.h"
+#include "textio/free_form_reader.h"
+#include "textio/runtime.h"
+#include "textio/stop.h"
+#include "textio/units.h"
+
+namespace talvorin {
+namespace {
+
+constexpr int reportUnit = 0;
+constexpr int coefficientUnit = 7;
+constexpr char reportFileName[] = "coeff_talvorin-7.dat";
+constexpr char coefficientFileName[] = "KVR_coeff_00.inp";
+constexpr double firstEpoch = 0.0;
+constexpr double lastEpoch = 1900.0;
+
+// The program's data: static, zero at the start, alive for the whole run.
+double epoch;
+CoefficientTable table;
+NodePlace place;
+CoefficientSet set;
+
+void show(textio::Runtime& run, const char* text) {
+    textio::writeFreeFormText(run, textio::consoleOutputUnit, {{text, std::strlen(text)}});
+}
+
+void showBanner(textio::Runtime& run) {
+    show(run, "            ** TALVORIN-7 **");
+    show(run, "Directional Archaeomagnetic Prediction");
+    show(run, "             for Europe            ");
+    show(run, "         for the last 2000 years");
+    show(run, " ");
+    show(run, "       ** KVR Gauss Coefficients **");
+    show(run, "      Time : 0 to 1900 AD (years)");
+    show(run, " ");
+}
+
+// Asks until an epoch from 0 to 1900 AD is given; a read that gives no
+// value leaves the epoch as it was, and that value is tested again.
+void askEpoch(textio::Runtime& run, textio::FreeFormReader& reader) {
+    for (;;) {
+        show(run, "Give Time (0 to 1900 AD):");
+        reader.beginRead(textio::consoleInputUnit);
+        reader.readReal(epoch);
+        reader.endRead();
+        show(run, " ");
+        if (!(epoch >= firstEpoch)) {
+            show(run, "Time is between 0 and 1900 AD");
+            continue;
+        }
+        if (epoch > lastEpoch) {
+            show(run, "Time is between 0 and 1900 AD");
+            continue;
+        }
+        return;
+    }
+}
+
+[[noreturn]] void runProgram(textio::Runtime& run, textio::EditedOutput& edited,
+                             textio::FreeFormReader& reader) {
+    const ReportWriter report{run, edited, reportUnit};
+    textio::openUnit(run, reportUnit, reportFileName, std::strlen(reportFileName));
+    writeReportTitle(report);
+    showBanner(run);
+    askEpoch(run, reader);
+    loadCoefficientTable(run, reader, coefficientUnit, coefficientFileName, table);
+    writeReportHeadings(report, epoch);
+    interpolateCoefficients(table, epoch, place, set);
+    writeReportRows(report, set);
+    writeReportReference(report);
+    textio::closeUnit(run, reportUnit, "KEEP", 4);
+    textio::stopRun(run);
+}
+
+}  // namespace
+}  // namespace talvorin
+
+int main(int argc, char** argv) {
+    static platform::PosixSystem system;
+    static textio::Runtime run(system);
+    run.argumentCount = argc;
+    run.arguments = argv;
+    textio::startRun(run);
+    try {
+        static textio::EditedOutput edited(run);
+        static textio::FreeFormReader reader(run);
+        talvorin::runProgram(run, edited, reader);
+    } catch (const std::bad_alloc&) {
+        textio::failStartUp(system, 6009, "not enough memory");
+    }
+}

@@ -1,0 +1,151 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+// Reads what is there on `fd`; false once it is at its end.
+bool drainInto(int fd, std::string& into) {
+    char chunk[4096];
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+        into.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+    return got < 0 && errno == EINTR;
+}
+
+int statusOf(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+}  // namespace
+
+Result run(const std::string& program, const std::string& directory, const std::string& input,
+           Input mode, const Options& options) {
+    const bool closeInput = options.closeInput;
+    int errPipe[2];
+    check(::pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
+    int inWrite = -1, outRead = -1, childIn = -1, childOut = -1, slave = -1;
+    if (mode == Input::pipe) {
+        int inPipe[2], outPipe[2];
+        check(::pipe2(inPipe, O_CLOEXEC) == 0 && ::pipe2(outPipe, O_CLOEXEC) == 0, "pipe");
+        childIn = inPipe[0];
+        inWrite = inPipe[1];
+        outRead = outPipe[0];
+        childOut = outPipe[1];
+    } else {
+        int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0, "pty");
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        check(slave >= 0, "pty slave");
+        termios mode_{};
+        check(::tcgetattr(slave, &mode_) == 0, "tcgetattr");
+        mode_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG | IEXTEN);
+        mode_.c_lflag |= ICANON;
+        mode_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+        mode_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        check(::tcsetattr(slave, TCSANOW, &mode_) == 0, "tcsetattr");
+        inWrite = master;
+        outRead = master;
+        childIn = childOut = slave;
+    }
+
+    pid_t child = ::fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        if (mode == Input::terminal) {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+        }
+        ::dup2(childIn, STDIN_FILENO);
+        ::dup2(childOut, STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        if (options.unprivileged && ::geteuid() == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+
+    ::close(errPipe[1]);
+    if (mode == Input::pipe) {
+        ::close(childIn);
+        ::close(childOut);
+    }
+    std::string toSend = input;
+    if (mode == Input::terminal && closeInput) {
+        if (!toSend.empty() && toSend.back() != '\n') toSend += '\x04';  // ends the line first
+        toSend += '\x04';
+    }
+    std::size_t sent = 0;
+    while (sent < toSend.size()) {
+        ssize_t done = ::write(inWrite, toSend.data() + sent, toSend.size() - sent);
+        if (done <= 0) break;  // the program has gone
+        sent += static_cast<std::size_t>(done);
+    }
+    if (mode == Input::pipe && closeInput) {
+        ::close(inWrite);
+        inWrite = -1;
+    }
+
+    Result result;
+    bool outOpen = true, errOpen = true, exited = false;
+    int raw = 0;
+    while (outOpen || errOpen) {
+        // A stream at its end is left out of the poll (a negative descriptor is ignored).
+        pollfd fds[2] = {{outOpen ? outRead : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        int ready = ::poll(fds, 2, 50);
+        if (ready > 0) {
+            if (fds[0].revents != 0) outOpen = drainInto(outRead, result.output);
+            if (fds[1].revents != 0) errOpen = drainInto(errPipe[0], result.errors);
+        }
+        if (!exited && ::waitpid(child, &raw, WNOHANG) == child) exited = true;
+        // The slave side stays open in this process: once the program is gone
+        // and nothing more is to be read, the terminal's output is complete.
+        if (exited && mode == Input::terminal && ready == 0) outOpen = false;
+    }
+    if (!exited) ::waitpid(child, &raw, 0);
+    result.status = statusOf(raw);
+    ::close(errPipe[0]);
+    if (inWrite >= 0 && inWrite != outRead) ::close(inWrite);
+    ::close(outRead);
+    if (slave >= 0) ::close(slave);
+    return result;
+}
+
+std::string makeDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvorin-e2e-XXXXXX").string();
+    check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    std::filesystem::permissions(pattern, std::filesystem::perms::all);
+    return pattern;
+}
+
+void removeDirectory(const std::string& directory) {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+}  // namespace e2e

@@ -1,0 +1,83 @@
+// A test fixture that drives the layer through a scripted sequence of
+// statements, read from the file "script" in the current directory, one
+// statement a line:
+//   open U NAME | close U [STATUS] | write U [ITEM[|ITEM...]] | readline U
+//   divide | overflow | invalid | underflow | stop | return
+// readline takes one record from unit U and writes it to the console.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_system.h"
+#include "textio/free_form_output.h"
+#include "textio/runtime.h"
+#include "textio/stop.h"
+#include "textio/units.h"
+
+namespace {
+
+volatile double zero = 0.0;
+volatile double huge = 1e308;
+volatile double tiny = 1e-308;
+volatile double sink = 0.0;
+
+void writeItems(textio::Runtime& run, int unit, const std::string& rest) {
+    std::vector<std::string> items;
+    if (!rest.empty()) {
+        std::stringstream split(rest);
+        std::string item;
+        while (std::getline(split, item, '|')) items.push_back(item);
+    }
+    std::vector<textio::TextItem> list;
+    for (const std::string& item : items) list.push_back({item.data(), item.size()});
+    textio::writeFreeFormText(run, unit, list.data(), list.size());
+}
+
+void readLine(textio::Runtime& run, int unitNumber) {
+    textio::Unit& unit = textio::startInputStatement(run, unitNumber);
+    std::string line = " got:";
+    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+        if (c != '\r') line += static_cast<char>(c);
+    }
+    if (unit.isConsole()) unit.lineEndPending = false;
+    textio::Unit& out = textio::startOutputStatement(run, textio::consoleOutputUnit);
+    textio::appendToRecord(run, out, line.data(), line.size());
+    textio::endOutputRecord(run, out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static platform::PosixSystem system;
+    static textio::Runtime run(system);
+    run.argumentCount = argc;
+    run.arguments = argv;
+    textio::startRun(run);
+
+    std::ifstream script("script");
+    std::string line;
+    while (std::getline(script, line)) {
+        std::stringstream words(line);
+        std::string verb;
+        words >> verb;
+        int unit = 0;
+        if (verb == "open" || verb == "close" || verb == "write" || verb == "readline") words >> unit;
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        if (verb == "open") textio::openUnit(run, unit, rest.data(), rest.size());
+        else if (verb == "close") textio::closeUnit(run, unit, rest.data(), rest.size());
+        else if (verb == "write") writeItems(run, unit, rest);
+        else if (verb == "readline") readLine(run, unit);
+        else if (verb == "divide") sink = 1.0 / zero;
+        else if (verb == "overflow") sink = huge * 10.0;
+        else if (verb == "invalid") sink = zero / zero;
+        else if (verb == "underflow") sink = tiny * tiny;
+        else if (verb == "stop") textio::stopRun(run);
+        else if (verb == "return") return 0;
+    }
+    return 0;
+}

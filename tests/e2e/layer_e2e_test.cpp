@@ -1,0 +1,152 @@
+// The layer in a real process: a scripted driver run in a temporary
+// directory, its standard input from a pipe or a pseudo-terminal, every byte
+// it writes compared.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+struct LayerRun : ::testing::Test {
+    std::string dir = e2e::makeDirectory();
+    ~LayerRun() override { e2e::removeDirectory(dir); }
+
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream out(dir + "/" + name, std::ios::binary);
+        out << bytes;
+    }
+    std::string get(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    e2e::Result drive(const std::string& script, const std::string& input, e2e::Input mode,
+                      const e2e::Options& options = {}) {
+        put("script", script);
+        return e2e::run(LAYER_DRIVER, dir, input, mode, options);
+    }
+};
+
+const std::string banner =
+    "open 0 out.dat\n"
+    "write 0 title\n"
+    "write -34000 first\n"
+    "write -34000 0second\n"
+    "write -34000\n"
+    "write -34000 last\n";
+
+TEST_F(LayerRun, RedirectedOutputGetsTheScreensBytes) {
+    const std::string shown = "first\r\n0second\r\n\r\nlast\r\nStop - Program terminated.\r\n";
+    for (e2e::Input mode : {e2e::Input::pipe, e2e::Input::terminal}) {
+        e2e::Result result = drive(banner + "close 0 KEEP\nstop\n", "", mode);
+        EXPECT_EQ(result.output, shown);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(get("out.dat"), " title\r\n");
+    }
+}
+
+TEST_F(LayerRun, ArithmeticTrapsReportAndStillWriteTheBufferedRecords) {
+    struct Case {
+        std::string operation;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"divide", "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
+        {"overflow", "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"},
+        {"invalid", "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"},
+    };
+    for (const Case& c : cases) {
+        e2e::Result result = drive(banner + c.operation + "\nstop\n", "", e2e::Input::pipe);
+        EXPECT_EQ(result.errors, c.report);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "first\r\n0second\r\n\r\nlast\r\n");
+        EXPECT_EQ(get("out.dat"), " title\r\n");
+    }
+    e2e::Result quiet = drive(banner + "underflow\nstop\n", "", e2e::Input::pipe);
+    EXPECT_EQ(quiet.status, 0) << quiet.errors;
+}
+
+TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {
+    const std::string script = "open 0 out.dat\nwrite 0 title\nwrite -34000 Prompt:\nreadline -33000\nstop\n";
+    const std::string report = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
+    struct Case {
+        e2e::Input mode;
+        std::string input;
+    };
+    for (const Case& c : {Case{e2e::Input::pipe, ""}, Case{e2e::Input::terminal, ""},
+                          Case{e2e::Input::terminal, "12\x1a\n"}}) {
+        e2e::Result result = drive(script, c.input, c.mode);
+        EXPECT_EQ(result.errors, report);
+        EXPECT_EQ(result.status, 1);
+        // At a terminal the read has ended the prompt line already; its flag
+        // stays set until a typed line ends, so the end of the run adds one more.
+        EXPECT_EQ(result.output, c.mode == e2e::Input::terminal ? "Prompt:\r\n\r\n" : "Prompt:\r\n");
+        EXPECT_EQ(get("out.dat"), " title\r\n");
+    }
+}
+
+TEST_F(LayerRun, ATerminalLineHoldsAtMost130Characters) {
+    const std::string script = "write -34000 Prompt:\nreadline -33000\nstop\n";
+    e2e::Result fits = drive(script, std::string(130, '7') + "\n", e2e::Input::terminal);
+    EXPECT_EQ(fits.output, "Prompt:\r\ngot:" + std::string(130, '7') + "\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(fits.status, 0);
+    e2e::Result tooLong = drive(script, std::string(131, '7') + "\n", e2e::Input::terminal);
+    EXPECT_EQ(tooLong.errors, "\r\nrun-time error F6407: READ(CON)\r\n- console line too long\r\n");
+    EXPECT_EQ(tooLong.status, 1);
+    e2e::Result piped = drive(script, std::string(300, '7') + "\n", e2e::Input::pipe);
+    EXPECT_EQ(piped.status, 0) << "a pipe has no line limit";
+}
+
+TEST_F(LayerRun, AReadOnlyFileFailsAtTheFirstOutputAndIsUntouched) {
+    put("out.dat", "old report\r\n");
+    ::chmod((dir + "/out.dat").c_str(), 0444);
+    e2e::Options options;
+    options.unprivileged = true;
+    e2e::Result result = drive(banner + "stop\n", "", e2e::Input::pipe, options);
+    EXPECT_EQ(result.errors,
+              "\r\nrun-time error F6421: WRITE(out.dat)\r\n- write access to the file denied\r\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(get("out.dat"), "old report\r\n");
+}
+
+TEST_F(LayerRun, LackOfSpaceIsReportedAtTheClose) {
+    e2e::Result result =
+        drive("open 3 /dev/full\nwrite 3 lost\nwrite -34000 shown\nclose 3\nstop\n", "", e2e::Input::pipe);
+    EXPECT_EQ(result.errors,
+              "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- no space left on the device\r\n");
+    EXPECT_EQ(result.output, "shown\r\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(LayerRun, AnOrderlyExitWithoutTheStopStillWritesTheFiles) {
+    e2e::Result result = drive("open 4 kept.dat\nwrite 4 kept\nwrite -34000 bye\nreturn\n", "", e2e::Input::pipe);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(get("kept.dat"), " kept\r\n");
+    EXPECT_EQ(result.output, "bye\r\n");
+}
+
+TEST_F(LayerRun, ABlankNameIsTakenFromTheCommandLineOrAskedFor) {
+    e2e::Options options;
+    options.arguments = {"fromargs.dat"};
+    e2e::Result fromArguments = drive("open 5  \nwrite 5 a\nstop\n", "", e2e::Input::pipe, options);
+    EXPECT_EQ(fromArguments.status, 0);
+    EXPECT_EQ(get("fromargs.dat"), " a\r\n");
+
+    e2e::Result asked = drive("open 6 \nwrite 6 b\nstop\n", "  \ntyped.dat\n", e2e::Input::terminal);
+    EXPECT_EQ(asked.output,
+              "File name missing or blank - please enter file name\r\nUNIT 6? "
+              "File name missing or blank - please enter file name\r\nUNIT 6? "
+              "Stop - Program terminated.\r\n");
+    EXPECT_EQ(get("typed.dat"), " b\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The report of a failure, the end of the run and the normal stop, through
+// the program's own failure handler on a test platform whose exit unwinds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
+#include "textio/failures.h"
+#include "textio/free_form_output.h"
+#include "textio/runtime.h"
+#include "textio/stop.h"
+#include "textio/units.h"
+
+namespace {
+
+using support::ProcessExit;
+using textio::StatementKind;
+
+template <class Body>
+int exitStatusOf(Body&& body) {
+    try {
+        body();
+    } catch (const ProcessExit& exit) {
+        return exit.status;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+}
+
+TEST(FailureReport, LayoutForEveryStatementKind) {
+    struct Case {
+        textio::RunTimeError failure;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {{'F', 6501, StatementKind::read, "KVR_coeff_00.inp", "end of data"},
+         "\r\nrun-time error F6501: READ(KVR_coeff_00.inp)\r\n- end of data\r\n"},
+        {{'F', 6421, StatementKind::write, "r.dat", "no access"},
+         "\r\nrun-time error F6421: WRITE(r.dat)\r\n- no access\r\n"},
+        {{'F', 6422, StatementKind::close, "r.dat", "full"},
+         "\r\nrun-time error F6422: CLOSE(r.dat)\r\n- full\r\n"},
+        {{'F', 6416, StatementKind::open, "x", ""}, "\r\nrun-time error F6416: OPEN(x)\r\n\r\n"},
+        {{'M', 6103, StatementKind::arithmetic, "", "floating-point error: divide by zero"},
+         "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
+        {{'F', 6700, StatementKind::none, "", "no memory"},
+         "\r\nrun-time error F6700\r\n- no memory\r\n"},
+    };
+    for (const Case& c : cases) {
+        support::TestSystem system;
+        textio::Runtime run(system);
+        textio::writeFailureReport(run, c.failure);
+        EXPECT_EQ(system.errors, c.bytes);
+    }
+}
+
+TEST(FailureReport, EveryNumberOfTheLayerHasAMessage) {
+    for (int number : {6100, 6101, 6102, 6103, 6206, 6302, 6303, 6314, 6407, 6412, 6413, 6414,
+                       6415, 6416, 6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503, 6504, 6505,
+                       6700, 6980, 6981, 6983, 6987, 6988, 6989, 6991}) {
+        EXPECT_FALSE(textio::messageText(number).empty()) << number;
+    }
+}
+
+struct EndOfRun : ::testing::Test {
+    support::TempDir dir;
+    support::TestSystem system;
+    textio::Runtime run{system};
+};
+
+TEST_F(EndOfRun, NormalStopEndsThePendingLineThenShowsTheClosingLine) {
+    textio::openUnit(run, 0, "r.dat", 5);
+    textio::writeFreeFormText(run, 0, {{"kept", 4}});
+    textio::writeFreeFormText(run, textio::consoleOutputUnit, {{"last", 4}});
+    EXPECT_EQ(exitStatusOf([&] { textio::stopRun(run); }), 0);
+    EXPECT_EQ(system.output, "last\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(support::readFile("r.dat"), " kept\r\n");
+    EXPECT_EQ(system.errors, "");
+}
+
+TEST_F(EndOfRun, AFailureReportsThenWritesEveryFileAndEndsWithStatusOne) {
+    textio::openUnit(run, 0, "r.dat", 5);
+    textio::writeFreeFormText(run, 0, {{"title", 5}});
+    textio::writeFreeFormText(run, textio::consoleOutputUnit, {{"banner", 6}});
+    textio::openUnit(run, 7, "empty.inp", 9);
+    int status = exitStatusOf([&] {
+        textio::Unit& unit = textio::startInputStatement(run, 7);
+        textio::nextChar(run, unit);
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(system.errors, "\r\nrun-time error F6501: READ(empty.inp)\r\n- end of data\r\n");
+    EXPECT_EQ(system.output, "banner\r\n") << "the pending line end comes at the end of the run";
+    EXPECT_EQ(support::readFile("r.dat"), " title\r\n");
+}
+
+TEST_F(EndOfRun, AFailureWhileEndingSkipsTheRestAndIsNotASuccess) {
+    textio::openUnit(run, 1, "a.dat", 5);
+    textio::openUnit(run, 2, "b.dat", 5);
+    textio::writeFreeFormText(run, 1, {{"a", 1}});
+    textio::writeFreeFormText(run, 2, {{"b", 1}});
+    textio::writeFreeFormText(run, textio::consoleOutputUnit, {{"shown", 5}});
+    system.fileWriteBudget = 0;
+    EXPECT_EQ(exitStatusOf([&] { textio::stopRun(run); }), 1);
+    EXPECT_EQ(system.errors, "\r\nrun-time error F6422: CLOSE(a.dat)\r\n- " +
+                                 std::string(textio::messageText(6422)) + "\r\n");
+    EXPECT_EQ(system.output, "shown\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(support::readFile("b.dat"), "") << "units after the failing one are not closed";
+}
+
+TEST_F(EndOfRun, TheEndOfTheRunRunsOnce) {
+    textio::openUnit(run, 3, "once.dat", 8);
+    textio::writeFreeFormText(run, 3, {{"x", 1}});
+    EXPECT_EQ(exitStatusOf([&] { textio::endRun(run, 1); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { textio::stopRun(run); }), 0);
+    EXPECT_EQ(support::readFile("once.dat"), " x\r\n");
+    EXPECT_EQ(system.output, "Stop - Program terminated.\r\n");
+}
+
+TEST(StartUp, AFailureBeforeTheProgramHasItsOwnForm) {
+    support::TestSystem system;
+    EXPECT_EQ(exitStatusOf([&] { textio::failStartUp(system, 6002, "no floating point"); }), 255);
+    EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- no floating point\r\n");
+}
+
+}  // namespace
