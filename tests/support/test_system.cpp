@@ -31,7 +31,8 @@ std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Fail
         inputPosition_ = stop;
         if (!pendingLine_.empty() && pendingLine_.back() == '\n' &&
             (pendingLine_.size() < 2 || pendingLine_[pendingLine_.size() - 2] != '\r')) {
-            pendingLine_.insert(pendingLine_.size() - 1, "\r");
+            pendingLine_.back() = '\r';
+            pendingLine_.push_back('\n');
         }
     }
     std::size_t count = std::min(size, pendingLine_.size());
