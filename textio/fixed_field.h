@@ -26,10 +26,11 @@ struct FieldText {
 // characters in all, the marker cut short if the field is narrower.
 //
 // A finite value whose text would be longer than the 520-character buffer
-// (about 519 or more digit positions, the digits before the point plus the
-// decimals) is not built: `built` is false and the field is then `width`
-// asterisks, as it is for every text wider than its field.  Only fields wider
-// than 520 characters see a difference from the exact text.
+// is not built: `built` is false and the field is then `width` asterisks, as
+// for every text wider than its field.  That is a field needing 520 or more
+// digit positions (digits before the point plus the decimals), 519 or more
+// with a minus sign.  Only a field wider than 520 characters can tell this
+// apart from the exact text, which would otherwise have fitted it.
 FieldText renderFixedField(double value, int width, int decimals, FieldBuffer& buffer);
 
 }  // namespace textio
