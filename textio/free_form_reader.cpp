@@ -12,18 +12,6 @@ namespace textio {
 
 namespace {
 
-// The next byte of the unit, as nextChar gives it: taken straight from the
-// unit's buffer while it holds bytes, through nextChar (refill, end of data)
-// when it is used up.  Keeps the per-byte cost of a long file low.
-inline unsigned char takeChar(Runtime& run, Unit& unit) {
-    if (unit.position < unit.validEnd) {
-        const char byte = unit.buffer[unit.position++];
-        unit.lastDelivered = byte;
-        return static_cast<unsigned char>(byte);
-    }
-    return nextChar(run, unit);
-}
-
 // Bytes that a plain value simply collects: every byte that is neither a
 // separator, a record end, nor one of / * ' " ( ).
 constexpr std::array<bool, 256> ordinaryBytes = [] {
@@ -80,7 +68,7 @@ void FreeFormReader::takeValue() {
     bool countRead = false;
 
     for (;;) {
-        const unsigned char byte = takeChar(run_, *unit_);
+        const unsigned char byte = nextChar(run_, *unit_);
         char c = static_cast<char>(byte);
         if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
             appendToValue(c);
@@ -102,7 +90,7 @@ void FreeFormReader::takeValue() {
                 appendToValue(c);
                 continue;
             }
-            const char after = static_cast<char>(takeChar(run_, *unit_));
+            const char after = static_cast<char>(nextChar(run_, *unit_));
             if (after == quoteChar) {  // a doubled quote stands for one
                 appendToValue(c);
                 continue;

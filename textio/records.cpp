@@ -243,13 +243,11 @@ Unit& startInputStatement(Runtime& run, int unitNumber) {
     return unit;
 }
 
-unsigned char nextChar(Runtime& run, Unit& unit) {
-    if (unit.position >= unit.validEnd && !refill(run, unit)) {
+unsigned char nextCharAfterRefill(Runtime& run, Unit& unit) {
+    if (!refill(run, unit)) {
         raiseRunTimeError(run, error::endOfData, StatementKind::read, unit.fileName());
     }
-    char byte = unit.buffer[unit.position++];
-    unit.lastDelivered = byte;
-    return static_cast<unsigned char>(byte);
+    return nextChar(run, unit);
 }
 
 void unreadChar(Unit& unit) {

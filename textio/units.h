@@ -104,7 +104,17 @@ void endOutputRecord(Runtime& run, Unit& unit);
 // The unit that an input statement on `unit` reads from; on the console that
 // shares its unit with the output, ends a pending line and empties the buffer.
 Unit& startInputStatement(Runtime& run, int unit);
-unsigned char nextChar(Runtime& run, Unit& unit);
+// The next byte of the unit's input.  Inline while the buffer holds bytes,
+// since readers take every byte through it; refilling is out of line.
+unsigned char nextCharAfterRefill(Runtime& run, Unit& unit);
+inline unsigned char nextChar(Runtime& run, Unit& unit) {
+    if (unit.position < unit.validEnd) {
+        const char byte = unit.buffer[unit.position++];
+        unit.lastDelivered = byte;
+        return static_cast<unsigned char>(byte);
+    }
+    return nextCharAfterRefill(run, unit);
+}
 void unreadChar(Unit& unit);
 // Console input at a terminal: drops the rest of the typed line, reading one
 // first if none has been read since the buffer was emptied.
