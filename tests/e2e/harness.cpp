@@ -41,6 +41,19 @@ int statusOf(int raw) {
 Result run(const std::string& program, const std::string& directory, const std::string& input,
            Input mode, const Options& options) {
     const bool closeInput = options.closeInput;
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    // The unprivileged user may not reach the build tree: it runs a copy
+    // placed in the directory, which the tests leave open to everyone.
+    std::string executable = program;
+    if (dropPrivileges) {
+        executable = directory + "/.program";
+        std::filesystem::copy_file(program, executable, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(executable, std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+    }
     int errPipe[2];
     check(::pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
     int inWrite = -1, outRead = -1, childIn = -1, childOut = -1, slave = -1;
@@ -79,14 +92,14 @@ Result run(const std::string& program, const std::string& directory, const std::
         ::dup2(childOut, STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        if (options.unprivileged && ::geteuid() == 0) {
+        if (dropPrivileges) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
+        argv.push_back(const_cast<char*>(executable.c_str()));
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execv(executable.c_str(), argv.data());
         ::_exit(127);
     }
 

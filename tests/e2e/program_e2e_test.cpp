@@ -1,0 +1,291 @@
+// The program end to end: the real binary in a temporary directory, the
+// epoch typed through a pipe or a pseudo-terminal, and every byte compared:
+// console, error stream, report, coefficient file afterwards, exit status.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+constexpr int nodes = 381;
+constexpr int values = 18;
+
+// A coefficient table given as whole multiples of 1/1024, so that every
+// interpolation at a node or halfway between two is exact and the expected
+// fields can be written down independently of the program's arithmetic.
+using Table = std::function<std::int64_t(int node, int value)>;
+
+// node n holds value v as v/8 + (n - 1)/512: halfway between nodes is a whole 1/1024 too.
+const Table ramp = [](int node, int value) -> std::int64_t { return value * 128 + 2 * (node - 1); };
+const Table flat = [](int, int value) -> std::int64_t { return value * 128; };
+
+std::string decimal1024(std::int64_t units) {
+    // units / 1024 has at most 10 decimals: units * 9765625 / 10^10.
+    const bool negative = units < 0;
+    const std::int64_t magnitude = negative ? -units : units;
+    std::string digits = std::to_string(magnitude / 1024);
+    std::string fraction = std::to_string(magnitude % 1024 * 9765625);
+    fraction.insert(0, 10 - fraction.size(), '0');
+    return (negative ? "-" : "") + digits + "." + fraction;
+}
+
+// The coefficient file: one node per line, CR LF, the values as decimals.
+std::string coefficientFile(const Table& table) {
+    std::string text;
+    for (int n = 1; n <= nodes; ++n) {
+        for (int v = 0; v < values; ++v) text += (v ? " " : "") + decimal1024(table(n, v));
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A field of width w with 9 decimals for units/1024, rounded half up, no
+// zero before the point, no sign on zero.
+std::string field9(std::int64_t units, std::size_t width) {
+    const bool negative = units < 0;
+    const std::int64_t magnitude = negative ? -units : units;
+    const std::int64_t nanos = (magnitude * 9765625 + 5) / 10;  // 10^-9 units, half up
+    std::string whole = nanos / 1000000000 ? std::to_string(nanos / 1000000000) : "";
+    std::string fraction = std::to_string(nanos % 1000000000);
+    fraction.insert(0, 9 - fraction.size(), '0');
+    std::string text = (negative && nanos != 0 ? "-" : "") + whole + "." + fraction;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+const std::string title =
+    "      TALVORIN-7 Regional Archaeomagnetic Model\r\n"
+    "         for Europe for the last 2000 years\r\n"
+    " \r\n";
+const std::string headingsAfterTime =
+    " \r\n"
+    "                            *Errors at 95% of confidence\r\n"
+    " \r\n"
+    "                **All coefficients are normalized to g00\r\n"
+    " \r\n"
+    "   k    m          gkm         hkm        egkm        ehkm\r\n";
+const std::string reference =
+    " \r\n"
+    "Reference: KVR Working Group of the Talvorin Observatory,\r\n"
+    "Geomagnetic Section, 2026. TALVORIN-7: a new\r\n"
+    "regional archaeomagnetic model for Europe for the\r\n"
+    "last 2000 years. Submitted to the Journal of\r\n"
+    "Regional Geomagnetic Modelling.\r\n";
+
+// The six rows for a set given value by value in 1/1024; errors negated.
+std::string rows(const std::function<std::int64_t(int)>& set) {
+    auto g = [&](int v) { return field9(set(v), 12); };
+    auto e = [&](int v, std::size_t width) { return field9(-set(v), width); };
+    return "   0.   0." + g(0) + e(9, 24) + "\r\n" +
+           "   1.   0." + g(1) + e(10, 24) + "\r\n" +
+           "   1.   1." + g(2) + g(3) + e(11, 12) + e(12, 12) + "\r\n" +
+           "   2.   0." + g(4) + e(13, 24) + "\r\n" +
+           "   2.   1." + g(5) + g(6) + e(14, 12) + e(15, 12) + "\r\n" +
+           "   2.   2." + g(7) + g(8) + e(16, 12) + e(17, 12) + "\r\n";
+}
+
+const std::vector<std::string> banner = {
+    "            ** TALVORIN-7 **",
+    "Directional Archaeomagnetic Prediction",
+    "             for Europe            ",
+    "         for the last 2000 years",
+    " ",
+    "       ** KVR Gauss Coefficients **",
+    "      Time : 0 to 1900 AD (years)",
+    " ",
+};
+const std::string prompt = "Give Time (0 to 1900 AD):";
+const std::string outOfRange = "Time is between 0 and 1900 AD";
+const std::string stop = "Stop - Program terminated.\r\n";
+
+// The console's records for `attempts` attempts, the last one accepted.
+std::vector<std::string> dialogue(int attempts) {
+    std::vector<std::string> records = banner;
+    for (int i = 0; i < attempts; ++i) {
+        records.push_back(prompt);
+        records.push_back(" ");
+        if (i + 1 < attempts) records.push_back(outOfRange);
+    }
+    return records;
+}
+
+// Records on the console: each line end is written when the next one begins.
+std::string shown(const std::vector<std::string>& records) {
+    std::string bytes;
+    for (const std::string& record : records) bytes += record + "\r\n";
+    return bytes;
+}
+
+struct ProgramRun : ::testing::Test {
+    std::string dir = e2e::makeDirectory();
+    ~ProgramRun() override { e2e::removeDirectory(dir); }
+
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream out(dir + "/" + name, std::ios::binary);
+        out << bytes;
+    }
+    std::string get(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool exists(const std::string& name) {
+        struct stat info {};
+        return ::stat((dir + "/" + name).c_str(), &info) == 0;
+    }
+    e2e::Result start(const std::string& typed, e2e::Input mode, const e2e::Options& options = {}) {
+        return e2e::run(PROGRAM, dir, typed, mode, options);
+    }
+};
+
+constexpr e2e::Input bothModes[] = {e2e::Input::pipe, e2e::Input::terminal};
+
+TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
+    struct Case {
+        std::string typed;
+        int attempts;
+        std::string time;  // record 4 between "Time: " and "AD"
+        const Table* table;
+        int halfNode;  // the set: node value at this many half-nodes from 0 AD (ramp)
+    };
+    const std::vector<Case> cases = {
+        {"0\n", 1, "     .0", &ramp, 0},
+        {"1900\n", 1, " 1900.0", &ramp, 760},
+        {"5\n", 1, "    5.0", &ramp, 2},
+        {"2.5\n", 1, "    2.5", &ramp, 1},
+        {"1897.5\n", 1, " 1897.5", &ramp, 759},
+        {"-0\n", 1, "     .0", &ramp, 0},
+        {",\n", 1, "     .0", &ramp, 0},  // a null value: the epoch keeps its 0
+        {"-0.001\n1900.001\n  1500  \n", 3, " 1500.0", &ramp, 600},
+        {"-5\n,\n10\n", 3, "   10.0", &ramp, 4},  // a null value keeps the rejected -5
+        {"12.34\n", 1, "   12.3", &flat, 0},
+        {"1899.95\n", 1, " 1900.0", &flat, 0},
+    };
+    const std::string coefficients = coefficientFile(ramp);
+    const std::string flatCoefficients = coefficientFile(flat);
+    for (const Case& c : cases) {
+        for (e2e::Input mode : bothModes) {
+            const std::string& file = c.table == &ramp ? coefficients : flatCoefficients;
+            put("KVR_coeff_00.inp", file);
+            put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
+            e2e::Result result = start(c.typed, mode);
+            SCOPED_TRACE(c.typed + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            EXPECT_EQ(result.output, shown(dialogue(c.attempts)) + stop);
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(result.status, 0);
+            const Table& table = *c.table;
+            const int half = c.halfNode;
+            std::string expected = title + "Time: " + c.time + "AD\r\n" + headingsAfterTime +
+                                   rows([&](int v) { return table(1, v) + half; }) + reference;
+            EXPECT_EQ(get("coeff_talvorin-7.dat"), expected);
+            EXPECT_EQ(get("KVR_coeff_00.inp"), file);
+        }
+    }
+}
+
+TEST_F(ProgramRun, WorkedExampleRows) {
+    // The example set, in 1/1024 where exact; written to node 301 (1500 AD).
+    const std::vector<std::string> set = {"1", "-0.05", "0.125", "0.5", "0", "-0.75", "2.5", "0.001",
+                                          "-0.002", "0", "0.004", "-0.004", "0.0125", "0.25", "0.5",
+                                          "-1", "0.03", "0.0001"};
+    std::string file;
+    for (int n = 1; n <= nodes; ++n) {
+        for (int v = 0; v < values; ++v) file += (v ? " " : "") + (n == 301 ? set[static_cast<std::size_t>(v)] : "0");
+        file += "\n";
+    }
+    put("KVR_coeff_00.inp", file);
+    e2e::Result result = start("1500\n", e2e::Input::pipe);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(get("coeff_talvorin-7.dat"),
+              title + "Time:  1500.0AD\r\n" + headingsAfterTime +
+                  "   0.   0. 1.000000000              .000000000\r\n"
+                  "   1.   0. -.050000000             -.004000000\r\n"
+                  "   1.   1.  .125000000  .500000000  .004000000 -.012500000\r\n"
+                  "   2.   0.  .000000000             -.250000000\r\n"
+                  "   2.   1. -.750000000 2.500000000 -.500000000 1.000000000\r\n"
+                  "   2.   2.  .001000000 -.002000000 -.030000000 -.000100000\r\n" +
+                  reference);
+}
+
+TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
+    std::string shortFile;
+    for (int i = 0; i < 100; ++i) shortFile += "0.5\r\n";
+    // Nodes 1 and 2 so far apart that their difference is beyond the largest double.
+    std::string overflowFile = coefficientFile(flat);
+    overflowFile.replace(0, overflowFile.find(' '), "-1.7e308");
+    const std::size_t node2 = overflowFile.find('\n') + 1;
+    overflowFile.replace(node2, overflowFile.find(' ', node2) - node2, "1.7e308");
+
+    const std::string afterDialogue = shown(dialogue(1));
+    struct Case {
+        std::string name;
+        std::string coefficients;  // "" : no coefficient file
+        std::string typed;
+        std::string errors;
+        std::string report;
+    };
+    const std::string readFailure = "\r\nrun-time error F6501: READ(KVR_coeff_00.inp)\r\n- end of data\r\n";
+    const std::vector<Case> cases = {
+        {"missing coefficient file", "", "1500\n", readFailure, title},
+        {"too few values", shortFile, "1500\n", readFailure, title},
+        {"a heading word", "g00 g10\n" + coefficientFile(ramp), "1500\n",
+         "\r\nrun-time error F6103: READ(KVR_coeff_00.inp)\r\n- not a valid number\r\n", title},
+        {"overflow in the interpolation", overflowFile, "2.5\n",
+         "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n",
+         title + "Time:     2.5AD\r\n" + headingsAfterTime},
+    };
+    for (const Case& c : cases) {
+        for (e2e::Input mode : bothModes) {
+            SCOPED_TRACE(c.name + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            e2e::removeDirectory(dir);
+            dir = e2e::makeDirectory();
+            if (!c.coefficients.empty()) put("KVR_coeff_00.inp", c.coefficients);
+            e2e::Result result = start(c.typed, mode);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, c.errors);
+            EXPECT_EQ(result.output, afterDialogue);
+            EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
+            EXPECT_TRUE(exists("KVR_coeff_00.inp"));
+            EXPECT_EQ(get("KVR_coeff_00.inp"), c.coefficients);
+        }
+    }
+}
+
+TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
+    const std::string report = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
+    for (e2e::Input mode : bothModes) {
+        put("KVR_coeff_00.inp", coefficientFile(ramp));
+        e2e::Result result = start("", mode);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, report);
+        std::vector<std::string> records = banner;
+        records.push_back(prompt);
+        // At a terminal the read has ended the prompt's line already, and the
+        // end of the run ends it once more, as nothing typed ended it.
+        EXPECT_EQ(result.output, shown(records) + (mode == e2e::Input::terminal ? "\r\n" : ""));
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
+}
+
+TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    put("coeff_talvorin-7.dat", "an old report\r\n");
+    ::chmod((dir + "/coeff_talvorin-7.dat").c_str(), 0444);
+    e2e::Options options;
+    options.unprivileged = true;
+    e2e::Result result = start("1500\n", e2e::Input::pipe, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "\r\nrun-time error F6421: WRITE(coeff_talvorin-7.dat)\r\n- write access to the file denied\r\n");
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), "an old report\r\n");
+}
+
+}  // namespace
