@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace e2e {
@@ -159,6 +161,16 @@ std::string makeDirectory() {
 void removeDirectory(const std::string& directory) {
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
+}
+
+void writeFile(const std::string& directory, const std::string& name, const std::string& bytes) {
+    std::ofstream out(directory + "/" + name, std::ios::binary);
+    out << bytes;
+}
+
+std::string readFile(const std::string& directory, const std::string& name) {
+    std::ifstream in(directory + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace e2e

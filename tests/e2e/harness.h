@@ -37,5 +37,7 @@ Result run(const std::string& program, const std::string& directory, const std::
 // A new empty directory under the system's temporary directory.
 std::string makeDirectory();
 void removeDirectory(const std::string& directory);
+void writeFile(const std::string& directory, const std::string& name, const std::string& bytes);
+std::string readFile(const std::string& directory, const std::string& name);
 
 }  // namespace e2e

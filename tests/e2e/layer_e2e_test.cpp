@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,14 +17,8 @@ struct LayerRun : ::testing::Test {
     std::string dir = e2e::makeDirectory();
     ~LayerRun() override { e2e::removeDirectory(dir); }
 
-    void put(const std::string& name, const std::string& bytes) {
-        std::ofstream out(dir + "/" + name, std::ios::binary);
-        out << bytes;
-    }
-    std::string get(const std::string& name) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    void put(const std::string& name, const std::string& bytes) { e2e::writeFile(dir, name, bytes); }
+    std::string get(const std::string& name) { return e2e::readFile(dir, name); }
     e2e::Result drive(const std::string& script, const std::string& input, e2e::Input mode,
                       const e2e::Options& options = {}) {
         put("script", script);

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,14 +126,8 @@ struct ProgramRun : ::testing::Test {
     std::string dir = e2e::makeDirectory();
     ~ProgramRun() override { e2e::removeDirectory(dir); }
 
-    void put(const std::string& name, const std::string& bytes) {
-        std::ofstream out(dir + "/" + name, std::ios::binary);
-        out << bytes;
-    }
-    std::string get(const std::string& name) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    void put(const std::string& name, const std::string& bytes) { e2e::writeFile(dir, name, bytes); }
+    std::string get(const std::string& name) { return e2e::readFile(dir, name); }
     bool exists(const std::string& name) {
         struct stat info {};
         return ::stat((dir + "/" + name).c_str(), &info) == 0;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/system.h"
+#include "tests/fuzz/memory_system.h"
 #include "textio/edited_output.h"
 #include "textio/format.h"
 #include "textio/runtime.h"
@@ -20,56 +20,10 @@
 
 namespace {
 
-// A platform with one file, kept in memory.
-class FuzzSystem final : public platform::System {
-public:
-    std::string file;
+using fuzzing::countAndUnwind;
+using fuzzing::failures;
+using fuzzing::Raised;
 
-    bool isTerminal(platform::Stream) override { return false; }
-    std::size_t readInput(char*, std::size_t, platform::Failure& failure) override {
-        failure = platform::Failure::none;
-        return 0;
-    }
-    void writeStream(platform::Stream, const char*, std::size_t) override {}
-    platform::Failure openExisting(const char*, platform::Access, platform::FileHandle& handle) override {
-        handle.value = 3;
-        return platform::Failure::none;
-    }
-    platform::Failure createNew(const char*, platform::Access, platform::FileHandle&) override {
-        return platform::Failure::exists;
-    }
-    platform::Failure readAt(platform::FileHandle, std::uint64_t, char*, std::size_t,
-                             std::size_t& count) override {
-        count = 0;
-        return platform::Failure::none;
-    }
-    platform::Failure writeAt(platform::FileHandle, std::uint64_t position, const char* bytes,
-                              std::size_t count) override {
-        file.resize(std::max<std::size_t>(file.size(), position + count));
-        std::memcpy(file.data() + position, bytes, count);
-        return platform::Failure::none;
-    }
-    platform::Failure cutAt(platform::FileHandle, std::uint64_t position) override {
-        file.resize(std::min<std::size_t>(file.size(), position));
-        return platform::Failure::none;
-    }
-    void close(platform::FileHandle) override {}
-    platform::Failure remove(const char*) override { return platform::Failure::none; }
-    platform::FileIdentity identity(platform::FileHandle) override { return {1, 1}; }
-    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }
-    bool atOrderlyExit(platform::ExitRoutine) override { return true; }
-
-protected:
-    void endProcess(int) override { __builtin_trap(); }  // a statement never ends the process
-};
-
-struct Raised {};
-int failures = 0;
-
-[[noreturn]] void countAndUnwind(textio::Runtime&, const textio::RunTimeError&) {
-    ++failures;
-    throw Raised{};
-}
 
 // Wide fields only cost time (their blanks go out one buffer at a time).
 bool fieldsAreNarrow(const std::string& format, int length) {
@@ -98,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int length = lengthMinusOne ? -1 : static_cast<int>(format.size());
     if (!fieldsAreNarrow(format, length)) return 0;
 
-    FuzzSystem system;
+    fuzzing::MemorySystem system;
     textio::Runtime run(system, countAndUnwind);
     textio::openUnit(run, 0, "fuzz.dat", 8);
     textio::EditedOutput out(run);

@@ -1,0 +1,82 @@
+// What the fuzzers share: a platform with one file and the standard input
+// kept in memory, and a failure handler that counts and unwinds.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+#include "textio/failures.h"
+#include "textio/runtime.h"
+
+namespace fuzzing {
+
+class MemorySystem final : public platform::System {
+public:
+    std::string file;        // every file opened is this one
+    std::string_view input;  // the standard input
+    bool terminal = false;   // both standard streams; a terminal gives one line per read
+
+    bool isTerminal(platform::Stream) override { return terminal; }
+    std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override {
+        failure = platform::Failure::none;
+        std::size_t count = std::min(size, input.size() - inputPosition_);
+        if (terminal) {
+            const std::size_t end = input.find('\n', inputPosition_);
+            if (end != std::string_view::npos) count = std::min(count, end + 1 - inputPosition_);
+        }
+        std::memcpy(buffer, input.data() + inputPosition_, count);
+        inputPosition_ += count;
+        return count;
+    }
+    void writeStream(platform::Stream, const char*, std::size_t) override {}
+    platform::Failure openExisting(const char*, platform::Access, platform::FileHandle& handle) override {
+        handle.value = 3;
+        return platform::Failure::none;
+    }
+    platform::Failure createNew(const char*, platform::Access, platform::FileHandle&) override {
+        return platform::Failure::exists;
+    }
+    platform::Failure readAt(platform::FileHandle, std::uint64_t position, char* buffer,
+                             std::size_t size, std::size_t& count) override {
+        const std::size_t start = std::min<std::size_t>(position, file.size());
+        count = std::min(size, file.size() - start);
+        std::memcpy(buffer, file.data() + start, count);
+        return platform::Failure::none;
+    }
+    platform::Failure writeAt(platform::FileHandle, std::uint64_t position, const char* bytes,
+                              std::size_t count) override {
+        file.resize(std::max<std::size_t>(file.size(), position + count));
+        std::memcpy(file.data() + position, bytes, count);
+        return platform::Failure::none;
+    }
+    platform::Failure cutAt(platform::FileHandle, std::uint64_t position) override {
+        file.resize(std::min<std::size_t>(file.size(), position));
+        return platform::Failure::none;
+    }
+    void close(platform::FileHandle) override {}
+    platform::Failure remove(const char*) override { return platform::Failure::none; }
+    platform::FileIdentity identity(platform::FileHandle) override { return {1, 1}; }
+    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }
+    bool atOrderlyExit(platform::ExitRoutine) override { return true; }
+
+protected:
+    void endProcess(int) override { __builtin_trap(); }  // a statement never ends the process
+
+private:
+    std::size_t inputPosition_ = 0;
+};
+
+struct Raised {};
+inline int failures = 0;
+
+[[noreturn]] inline void countAndUnwind(textio::Runtime&, const textio::RunTimeError&) {
+    ++failures;
+    throw Raised{};
+}
+
+}  // namespace fuzzing
