@@ -20,7 +20,7 @@ void writeConsole(Runtime& run, std::string_view bytes) {
 }
 
 // What the first character of a console record writes before the record.
-void writeCarriageControl(Runtime& run, Unit& unit, char first) {
+void firstCharacterControl(Runtime& run, Unit& unit, char first) {
     const bool pending = unit.lineEndPending;
     switch (first) {
     case '0': writeConsole(run, pending ? "\r\n\r\n" : "\r\n"); break;
@@ -38,7 +38,7 @@ void showConsolePart(Runtime& run, Unit& unit) {
     const char* bytes = unit.buffer.data();
     std::size_t count = unit.position;
     if (!unit.recordShownInPart) {
-        writeCarriageControl(run, unit, count > 0 ? bytes[0] : ' ');
+        firstCharacterControl(run, unit, count > 0 ? bytes[0] : ' ');
         if (count > 0) {
             ++bytes;
             --count;

@@ -22,7 +22,6 @@ void setName(Unit& unit, std::string_view name) {
 void makeConsole(Unit& unit) {
     unit = Unit{};
     unit.kind = UnitKind::console;
-    unit.style = RecordStyle::firstCharacterControl;
     unit.capacity = consoleBufferSize;
     setName(unit, consoleName);
 }
@@ -246,7 +245,6 @@ void openUnit(Runtime& run, int unitNumber, const char* name, std::size_t length
             raiseRunTimeError(run, error::connectedToOtherUnit, StatementKind::open, fileName);
         }
         unit.kind = UnitKind::file;
-        unit.style = RecordStyle::plain;
         unit.capacity = fileBufferSize;
         unit.handle = opened.handle;
         unit.access = opened.access;

@@ -30,16 +30,12 @@ enum class UnitKind {
     nullDevice,  // "NUL": output vanishes, input is at its end
 };
 
-enum class RecordStyle {
-    plain,                  // the first character is data like any other
-    firstCharacterControl,  // the first character selects what is written before the record
-};
-
 enum class BufferUse { none, input, output };
 
 struct Unit {
+    // The console's records are shown with first-character control; a
+    // file's first character is data like any other.
     UnitKind kind = UnitKind::console;
-    RecordStyle style = RecordStyle::firstCharacterControl;
     std::array<char, maxNameLength + 1> name{};  // as opened, for failure reports
     std::size_t nameLength = 0;
     platform::FileHandle handle{};
