@@ -23,12 +23,14 @@ enum class Failure {
     locked,        // a region of the file is locked by another process
     noSpace,       // the medium (or a quota) is full
     readFailed,    // a read reported as failed
+    ioError,       // the device or the file system reported an input/output error
 };
 
 enum class Access { readWrite, readOnly, writeOnly };
 
+// A descriptor on POSIX, a HANDLE on Windows: wide enough for either.
 struct FileHandle {
-    int value = -1;
+    std::intptr_t value = -1;
 };
 
 // Identifies one file whatever name it was opened by (device and inode).
@@ -49,6 +51,12 @@ using ExitRoutine = void (*)();
 class System {
 public:
     virtual ~System() = default;
+
+    // Before anything else is done with the streams: a standard stream that
+    // is closed is opened on the null device, so that no file opened later
+    // takes its place, and a write that the system would answer with a signal
+    // (a pipe without reader, a file-size limit) fails as a write instead.
+    virtual void prepareStandardStreams() = 0;
 
     virtual bool isTerminal(Stream stream) = 0;
 
@@ -74,10 +82,13 @@ public:
                             std::size_t count) = 0;
     // Cut the file at `position`; a file that cannot have a length (a device) is left alone.
     virtual Failure cutAt(FileHandle handle, std::uint64_t position) = 0;
-    // Safe in a signal handler.
-    virtual void close(FileHandle handle) = 0;
+    // Safe in a signal handler.  Some systems report a failed write-back
+    // only here (network file systems, quotas): it is returned like a failed write.
+    virtual Failure close(FileHandle handle) = 0;
     virtual Failure remove(const char* name) = 0;
-    virtual FileIdentity identity(FileHandle handle) = 0;
+    // False when the system cannot say which file the handle is on; such a
+    // file is then the same as no other.
+    virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
 
     // Trap invalid operation, division by zero and overflow; leave underflow,
     // denormal and inexact untrapped; round to nearest.  False if impossible.

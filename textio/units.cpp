@@ -186,6 +186,7 @@ CloseStatus closeStatus(const char* status, std::size_t length) {
 
 Runtime::Runtime(platform::System& system_, FailureHandler onFailure_)
     : system(system_), onFailure(onFailure_) {
+    system.prepareStandardStreams();
     inputIsTerminal = system.isTerminal(platform::Stream::input);
     outputIsTerminal = system.isTerminal(platform::Stream::output);
     makeConsole(consoleIn_);
@@ -235,10 +236,12 @@ void openUnit(Runtime& run, int unitNumber, const char* name, std::size_t length
         unit.capacity = consoleBufferSize;
     } else {
         Opened opened = openOrCreate(run, storage, fileName);
-        platform::FileIdentity identity = run.system.identity(opened.handle);
+        platform::FileIdentity identity;
+        const bool known = run.system.identity(opened.handle, identity);
         for (UnitSlot& slot : run.units.slots) {
-            if (!slot.used || slot.unit.kind != UnitKind::file) continue;
-            if (run.system.identity(slot.unit.handle) != identity) continue;
+            if (!known || !slot.used || slot.unit.kind != UnitKind::file) continue;
+            platform::FileIdentity other;
+            if (!run.system.identity(slot.unit.handle, other) || other != identity) continue;
             run.system.close(opened.handle);
             // Opening a unit again on its own file leaves the connection as it is.
             if (slot.number == unitNumber) return;

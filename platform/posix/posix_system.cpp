@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,9 +42,12 @@ Failure writeFailure(int error) {
     case EDQUOT:
     case EFBIG: return Failure::noSpace;
     case EAGAIN: return Failure::locked;
-    default: return Failure::accessDenied;  // EBADF on a read-only handle, EACCES, EPERM, EIO, ...
+    case EIO: return Failure::ioError;
+    default: return Failure::accessDenied;  // EBADF on a read-only handle, EACCES, EPERM, ...
     }
 }
+
+int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
 
 int openFlags(Access access) {
     switch (access) {
@@ -81,6 +85,19 @@ void onSignal(int, siginfo_t* info, void*) {
 }
 
 }  // namespace
+
+void PosixSystem::prepareStandardStreams() {
+    // The console is written unchecked: a pipe whose reader has gone makes
+    // the write fail (EPIPE) instead of ending the process.  A file-size
+    // limit makes it fail with EFBIG, reported as lack of space.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // open() takes the lowest free descriptor, which is this one.
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
 
 bool PosixSystem::isTerminal(Stream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
@@ -153,14 +170,14 @@ Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buf
                             std::size_t size, std::size_t& count) {
     count = 0;
     for (;;) {
-        ssize_t got = ::pread(handle.value, buffer, size, static_cast<off_t>(position));
+        ssize_t got = ::pread(descriptor(handle), buffer, size, static_cast<off_t>(position));
         if (got >= 0) {
             count = static_cast<std::size_t>(got);
             return Failure::none;
         }
         // A device such as a terminal cannot be read at a position.
         if (errno == ESPIPE) {
-            got = ::read(handle.value, buffer, size);
+            got = ::read(descriptor(handle), buffer, size);
             if (got >= 0) {
                 count = static_cast<std::size_t>(got);
                 return Failure::none;
@@ -173,8 +190,8 @@ Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buf
 Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
                              std::size_t count) {
     while (count > 0) {
-        ssize_t done = ::pwrite(handle.value, bytes, count, static_cast<off_t>(position));
-        if (done < 0 && errno == ESPIPE) done = ::write(handle.value, bytes, count);
+        ssize_t done = ::pwrite(descriptor(handle), bytes, count, static_cast<off_t>(position));
+        if (done < 0 && errno == ESPIPE) done = ::write(descriptor(handle), bytes, count);
         if (done < 0) {
             if (errno == EINTR) continue;
             return writeFailure(errno);
@@ -188,23 +205,27 @@ Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const ch
 
 Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
     struct stat info {};
-    if (::fstat(handle.value, &info) == 0 && !S_ISREG(info.st_mode)) return Failure::none;
-    if (::ftruncate(handle.value, static_cast<off_t>(position)) == 0) return Failure::none;
+    if (::fstat(descriptor(handle), &info) == 0 && !S_ISREG(info.st_mode)) return Failure::none;
+    if (::ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) return Failure::none;
     return writeFailure(errno == EINVAL ? EBADF : errno);  // EINVAL: a handle not open for writing
 }
 
-void PosixSystem::close(FileHandle handle) {
-    if (handle.value >= 0) ::close(handle.value);
+Failure PosixSystem::close(FileHandle handle) {
+    if (handle.value < 0) return Failure::none;
+    // Not retried on EINTR: on Linux the descriptor is released either way.
+    if (::close(descriptor(handle)) == 0 || errno == EINTR) return Failure::none;
+    return writeFailure(errno);
 }
 
 Failure PosixSystem::remove(const char* name) {
     return ::unlink(name) == 0 ? Failure::none : openFailure(errno);
 }
 
-FileIdentity PosixSystem::identity(FileHandle handle) {
+bool PosixSystem::identity(FileHandle handle, FileIdentity& identity) {
     struct stat info {};
-    if (::fstat(handle.value, &info) != 0) return {};
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (::fstat(descriptor(handle), &info) != 0) return false;
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
 }
 
 bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {

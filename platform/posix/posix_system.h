@@ -9,6 +9,7 @@ namespace platform {
 
 class PosixSystem final : public System {
 public:
+    void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
     void writeStream(Stream stream, const char* bytes, std::size_t count) override;
@@ -19,9 +20,9 @@ public:
     Failure writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
                     std::size_t count) override;
     Failure cutAt(FileHandle handle, std::uint64_t position) override;
-    void close(FileHandle handle) override;
+    Failure close(FileHandle handle) override;
     Failure remove(const char* name) override;
-    FileIdentity identity(FileHandle handle) override;
+    bool identity(FileHandle handle, FileIdentity& identity) override;
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool atOrderlyExit(ExitRoutine routine) override;
 

@@ -58,9 +58,13 @@ public:
         file.resize(std::min<std::size_t>(file.size(), position));
         return platform::Failure::none;
     }
-    void close(platform::FileHandle) override {}
+    platform::Failure close(platform::FileHandle) override { return platform::Failure::none; }
     platform::Failure remove(const char*) override { return platform::Failure::none; }
-    platform::FileIdentity identity(platform::FileHandle) override { return {1, 1}; }
+    bool identity(platform::FileHandle, platform::FileIdentity& identity) override {
+        identity = {1, 1};
+        return true;
+    }
+    void prepareStandardStreams() override {}
     bool armFloatingPointTraps(platform::TrapHandler) override { return true; }
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }
 

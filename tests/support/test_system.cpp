@@ -83,12 +83,12 @@ platform::Failure TestSystem::cutAt(platform::FileHandle handle, std::uint64_t p
     return files_.cutAt(handle, position);
 }
 
-void TestSystem::close(platform::FileHandle handle) { files_.close(handle); }
+platform::Failure TestSystem::close(platform::FileHandle handle) { return files_.close(handle); }
 
 platform::Failure TestSystem::remove(const char* name) { return files_.remove(name); }
 
-platform::FileIdentity TestSystem::identity(platform::FileHandle handle) {
-    return files_.identity(handle);
+bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& identity) {
+    return files_.identity(handle, identity);
 }
 
 bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }

@@ -33,6 +33,7 @@ public:
     platform::Failure readFault = platform::Failure::none;
     std::size_t inputReads = 0;  // calls of readInput
 
+    void prepareStandardStreams() override {}
     bool isTerminal(platform::Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override;
     void writeStream(platform::Stream stream, const char* bytes, std::size_t count) override;
@@ -45,9 +46,9 @@ public:
     platform::Failure writeAt(platform::FileHandle handle, std::uint64_t position,
                               const char* bytes, std::size_t count) override;
     platform::Failure cutAt(platform::FileHandle handle, std::uint64_t position) override;
-    void close(platform::FileHandle handle) override;
+    platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
-    platform::FileIdentity identity(platform::FileHandle handle) override;
+    bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
