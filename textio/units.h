@@ -112,6 +112,23 @@ inline unsigned char nextChar(Runtime& run, Unit& unit) {
     return nextCharAfterRefill(run, unit);
 }
 void unreadChar(Unit& unit);
+
+// The input bytes the unit's buffer still holds, for readers that scan a
+// value in place; an empty span means the next byte needs a refill
+// (nextChar does it).  consumeInput takes `count` of them, as that many
+// nextChar calls would.
+struct InputSpan {
+    const char* begin;
+    const char* end;
+};
+inline InputSpan pendingInput(Unit& unit) {
+    return {unit.buffer.data() + unit.position, unit.buffer.data() + unit.validEnd};
+}
+inline void consumeInput(Unit& unit, std::size_t count) {
+    if (count == 0) return;
+    unit.position += count;
+    unit.lastDelivered = unit.buffer[unit.position - 1];
+}
 // Console input at a terminal: drops the rest of the typed line, reading one
 // first if none has been read since the buffer was emptied.
 void dropTypedLine(Runtime& run, Unit& unit);
