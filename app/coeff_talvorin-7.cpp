@@ -14,9 +14,9 @@
 #include "textio/edited_output.h"
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
-#include "textio/runtime.h"
-#include "textio/stop.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace talvorin {
 namespace {
@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
         static textio::FreeFormReader reader(run);
         talvorin::runProgram(run, edited, reader);
     } catch (const std::bad_alloc&) {
-        textio::failStartUp(system, 6009, "not enough memory");
+        textio::failStartUp(system, textio::startUp::noMemory);
     }
 }

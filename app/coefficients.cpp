@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "textio/free_form_reader.h"
-#include "textio/units.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace talvorin {
 

@@ -18,8 +18,8 @@
 
 #include "platform/posix/posix_system.h"
 #include "textio/free_form_reader.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/open_close.h"
 
 namespace {
 

@@ -6,31 +6,38 @@
 #include <new>
 
 #include "textio/failures.h"
-#include "textio/units.h"
+#include "textio/record.h"
 
 namespace textio {
 
 namespace {
 
-// A value is kept as the bits of its double: copying it must not pass
-// through any floating-point operation, which a signalling NaN would trap.
+// A value is stored as the bits of its double and rendered from those bits:
+// no floating-point operation is done on it between the statement's list
+// and its field text.
 constexpr std::size_t valueSize = sizeof(std::uint64_t);
 
-[[noreturn]] void raiseNoMemory(Runtime& run) {
-    raiseRunTimeError(run, error::noMemory, StatementKind::none, {});
+// Runs `allocate`; an allocation that fails is the statement's failure 6700.
+// The failure is raised outside the handler, so no exception is in flight
+// while the run ends.
+template <class Allocate>
+void withMemory(Runtime& run, Allocate&& allocate) {
+    bool noMemory = false;
+    try {
+        allocate();
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+    }
+    if (noMemory) raiseRunTimeError(run, error::noMemory, StatementKind::none, {});
 }
 
 }  // namespace
 
 EditedOutput::EditedOutput(Runtime& run) : run_(run) {
-    bool noMemory = false;
-    try {
+    withMemory(run_, [this] {
         values_.reset(new unsigned char[valueBufferStep]);
         valueCapacity_ = valueBufferStep;
-    } catch (const std::bad_alloc&) {
-        noMemory = true;
-    }
-    if (noMemory) raiseNoMemory(run_);
+    });
 }
 
 void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
@@ -39,13 +46,7 @@ void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
     }
     unit_ = unit;
     valueBytes_ = 0;
-    bool noMemory = false;
-    try {
-        compileFormat(FormatString{format, length}, format_);
-    } catch (const std::bad_alloc&) {
-        noMemory = true;
-    }
-    if (noMemory) raiseNoMemory(run_);
+    withMemory(run_, [&] { compileFormat(FormatString{format, length}, format_); });
 }
 
 void EditedOutput::addRealValue(double value) {
@@ -56,21 +57,17 @@ void EditedOutput::addRealValue(double value) {
 }
 
 void EditedOutput::growValueBuffer() {
-    bool noMemory = false;
-    try {
+    withMemory(run_, [this] {
         std::unique_ptr<unsigned char[]> larger(new unsigned char[valueCapacity_ + valueBufferStep]);
         std::memcpy(larger.get(), values_.get(), valueBytes_);
         values_ = std::move(larger);
         valueCapacity_ += valueBufferStep;
-    } catch (const std::bad_alloc&) {
-        noMemory = true;
-    }
-    if (noMemory) raiseNoMemory(run_);
+    });
 }
 
 void EditedOutput::endEditedOutput() {
     Unit& unit = startOutputStatement(run_, unit_);
-    unit.pendingBlanks = 0;  // edited output adds nothing of its own to a record
+    unit.record.pendingBlanks = 0;  // edited output adds nothing of its own to a record
     position_ = 0;
     remainingRepeats_ = 0;
 
@@ -83,7 +80,7 @@ void EditedOutput::endEditedOutput() {
     nextField(unit, false);
 
     // Output has stopped: blanks still owed are dropped.
-    unit.pendingBlanks = 0;
+    unit.record.pendingBlanks = 0;
     endOutputRecord(run_, unit);
     valueBytes_ = 0;
 }
@@ -132,7 +129,7 @@ void EditedOutput::putField(Unit& unit, double value) {
         appendRepeated(unit, '*', width);
         return;
     }
-    unit.pendingBlanks += width - text.length - text.fullStops;
+    unit.record.pendingBlanks += width - text.length - text.fullStops;
     appendToRecord(run_, unit, field_.data(), text.length);
     appendRepeated(unit, '.', text.fullStops);
 }

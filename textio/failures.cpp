@@ -1,51 +1,66 @@
 #include "textio/failures.h"
 
-#include "textio/runtime.h"
-#include "textio/stop.h"
+#include "textio/integer_text.h"
+#include "textio/run.h"
 
 namespace textio {
 namespace {
 
 struct MessageEntry {
+    char prefix;
     int errorNumber;
     std::string_view text;
 };
 
-// One short phrase per failure of the layer.
+// One short phrase per failure of the layer, keyed by prefix and number:
+// 6101 and 6103 are both an input failure (F) and an arithmetic one (M).
 constexpr MessageEntry messages[] = {
-    {6100, "repeat count too large"},
-    {6101, "repeat count is not an integer"},
-    {6102, "number too large for a real value"},
-    {6103, "not a valid number"},
-    {6206, "values left over and no field in the format"},
-    {6302, "second base mark in a repeat count"},
-    {6303, "repeat count base not from 2 to 36"},
-    {6314, "unit number out of range"},
-    {6407, "console line too long"},
-    {6412, "invalid file name or setting"},
-    {6413, "file already connected to another unit"},
-    {6414, "access to the file denied"},
-    {6415, "file already exists"},
-    {6416, "file not found"},
-    {6417, "too many files open"},
-    {6418, "all unit slots in use"},
-    {6421, "write access to the file denied"},
-    {6422, "no space left on the device"},
-    {6500, "read failed"},
-    {6501, "end of data"},
-    {6502, "repeat count zero or missing"},
-    {6503, "second repeat count for one value"},
-    {6504, "quoted or parenthesized value for a real variable"},
-    {6505, "value longer than 259 characters"},
-    {6700, "not enough memory"},
-    {6980, "format: number missing after F or its point"},
-    {6981, "format: text does not begin with ("},
-    {6983, "format: repeat count before an item that takes none"},
-    {6987, "format: point missing after the field width"},
-    {6988, "format: text ends before its closing parenthesis"},
-    {6989, "format: unexpected character"},
-    {6991, "format: number too large"},
+    {'F', 6100, "repeat count too large"},
+    {'F', 6101, "repeat count is not an integer"},
+    {'F', 6102, "number too large for a real value"},
+    {'F', 6103, "not a valid number"},
+    {'F', 6206, "values left over and no field in the format"},
+    {'F', 6302, "second base mark in a repeat count"},
+    {'F', 6303, "repeat count base not from 2 to 36"},
+    {'F', 6314, "unit number out of range"},
+    {'F', 6407, "console line too long"},
+    {'F', 6412, "invalid file name or setting"},
+    {'F', 6413, "file already connected to another unit"},
+    {'F', 6414, "access to the file denied"},
+    {'F', 6415, "file already exists"},
+    {'F', 6416, "file not found"},
+    {'F', 6417, "too many files open"},
+    {'F', 6418, "all unit slots in use"},
+    {'F', 6421, "write access to the file denied"},
+    {'F', 6422, "no space left on the device"},
+    {'F', 6500, "read failed"},
+    {'F', 6501, "end of data"},
+    {'F', 6502, "repeat count zero or missing"},
+    {'F', 6503, "second repeat count for one value"},
+    {'F', 6504, "quoted or parenthesized value for a real variable"},
+    {'F', 6505, "value longer than 259 characters"},
+    {'F', 6700, "not enough memory"},
+    {'F', 6980, "format: number missing after F or its point"},
+    {'F', 6981, "format: text does not begin with ("},
+    {'F', 6983, "format: repeat count before an item that takes none"},
+    {'F', 6987, "format: point missing after the field width"},
+    {'F', 6988, "format: text ends before its closing parenthesis"},
+    {'F', 6989, "format: unexpected character"},
+    {'F', 6991, "format: number too large"},
+    {'M', 6101, "floating-point error: invalid"},
+    {'M', 6103, "floating-point error: divide by zero"},
+    {'M', 6104, "floating-point error: overflow"},
 };
+
+// The phrase for a cause that the number's own phrase would misstate.
+std::string_view causeText(int errorNumber, platform::Failure cause) {
+    switch (cause) {
+    case platform::Failure::ioError: return "input/output error on the device";
+    case platform::Failure::noSpace:
+        return errorNumber == error::noSpace ? std::string_view{} : "no space left on the device";
+    default: return {};
+    }
+}
 
 std::string_view kindText(StatementKind kind) {
     switch (kind) {
@@ -59,33 +74,35 @@ std::string_view kindText(StatementKind kind) {
     return "\r\n- ";
 }
 
+constexpr std::size_t errorCodeSize = 16;
+
+// The prefix letter and the four digits: "F6501", "M6103", "R6002".
+std::string_view errorCode(char prefix, int number, char (&code)[errorCodeSize]) {
+    code[0] = prefix;
+    return {code, 1 + formatInteger(number, 4, code + 1)};
+}
+
 bool namesUnit(StatementKind kind) {
     return kind != StatementKind::arithmetic && kind != StatementKind::none;
 }
 
 }  // namespace
 
-std::string_view messageText(int errorNumber) {
+std::string_view messageText(int errorNumber, char prefix) {
     for (const MessageEntry& entry : messages) {
-        if (entry.errorNumber == errorNumber) return entry.text;
+        if (entry.errorNumber == errorNumber && entry.prefix == prefix) return entry.text;
     }
     return {};
 }
 
 void writeFailureReport(Runtime& run, const RunTimeError& failure) {
+    char code[errorCodeSize];
     auto put = [&run](std::string_view piece) {
         run.system.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
-    // The prefix letter and the four digits, built without any library formatting.
-    char code[5] = {failure.prefix, '0', '0', '0', '0'};
-    int number = failure.errorNumber;
-    for (int place = 4; place >= 1; --place) {
-        code[place] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    }
     put("\r\n");
     put("run-time error ");
-    put({code, sizeof code});
+    put(errorCode(failure.prefix, failure.errorNumber, code));
     put(kindText(failure.kind));
     if (namesUnit(failure.kind)) {
         put(failure.fileName);
@@ -102,17 +119,22 @@ void raiseRunTimeError(Runtime& run, const RunTimeError& failure) {
 }
 
 void raiseRunTimeError(Runtime& run, int errorNumber, StatementKind kind,
-                       std::string_view fileName) {
-    raiseRunTimeError(run, RunTimeError{'F', errorNumber, kind, fileName, messageText(errorNumber)});
+                       std::string_view fileName, platform::Failure cause) {
+    std::string_view message = causeText(errorNumber, cause);
+    if (message.empty()) message = messageText(errorNumber);
+    raiseRunTimeError(run, RunTimeError{'F', errorNumber, kind, fileName, message});
 }
 
-void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
-    writeFailureReport(run, failure);
-    // A failure while the run is already ending skips the rest of the ending.
-    // It ends with status 1 even when a normal stop was under way: a report
-    // that did not reach its file is not a success.
-    if (run.ending) run.system.exitProcess(1);
-    endRun(run, 1);
+void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure) {
+    auto put = [&system](std::string_view piece) {
+        system.writeStream(platform::Stream::error, piece.data(), piece.size());
+    };
+    char code[errorCodeSize];
+    put("\r\nruntime error ");
+    put(errorCode('R', failure.code, code));
+    put("\r\n- ");
+    put(failure.text);
+    put("\r\n");
 }
 
 }  // namespace textio

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace textio {
 
 class Runtime;
@@ -37,10 +39,26 @@ inline constexpr int secondRepeatCount = 6503;
 inline constexpr int quotedValueForReal = 6504;
 inline constexpr int valueTextTooLong = 6505;  // more than 259 characters in one value
 inline constexpr int noMemory = 6700;
-inline constexpr int invalidOperation = 6101;  // prefix M
-inline constexpr int divideByZero = 6103;      // prefix M
-inline constexpr int overflow = 6104;          // prefix M
+// Arithmetic failures carry the prefix M; 6101 and 6103 are F errors too.
+inline constexpr int invalidOperation = 6101;
+inline constexpr int divideByZero = 6103;
+inline constexpr int overflow = 6104;
 }  // namespace error
+
+// A failure before the program's first statement, reported as "R60nn".
+struct StartUpFailure {
+    int code;
+    const char* text;
+};
+
+namespace startUp {
+// The floating-point traps cannot be armed: arithmetic would go unchecked.
+inline constexpr StartUpFailure noFloatingPoint{6002, "floating-point support not available"};
+// Without the end-of-run routine, records written before an exit could be lost.
+inline constexpr StartUpFailure noExitRoutine{6008, "cannot register the end of the run"};
+// The program's own data cannot be allocated.
+inline constexpr StartUpFailure noMemory{6009, "not enough memory"};
+}  // namespace startUp
 
 struct RunTimeError {
     char prefix = 'F';  // 'F' input/output, 'M' arithmetic
@@ -54,20 +72,21 @@ struct RunTimeError {
 // a test may record the failure and unwind instead.  It must not return.
 using FailureHandler = void (*)(Runtime& run, const RunTimeError& failure);
 
-// The text stating an input/output failure ("" for a number without one).
-std::string_view messageText(int errorNumber);
+// The text stating a failure ("" for a number without one).
+std::string_view messageText(int errorNumber, char prefix = 'F');
 
 // Writes the report of `failure` to the standard error stream, piece by
 // piece, with raw writes only: safe in a signal handler.
 void writeFailureReport(Runtime& run, const RunTimeError& failure);
+// "runtime error R60nn" and its text, on the standard error stream.
+void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure);
 
-// Raises an input/output failure with its message from the table.
+// Raises an input/output failure with its message from the table.  When the
+// system gave a cause that the number's own phrase does not state (an
+// input/output error, a full medium), the phrase states that cause.
 [[noreturn]] void raiseRunTimeError(Runtime& run, int errorNumber, StatementKind kind,
-                                    std::string_view fileName);
+                                    std::string_view fileName,
+                                    platform::Failure cause = platform::Failure::none);
 [[noreturn]] void raiseRunTimeError(Runtime& run, const RunTimeError& failure);
-
-// The program's handler: the report on the standard error stream, then the
-// end of the run with exit status 1.
-void reportAndEndRun(Runtime& run, const RunTimeError& failure);
 
 }  // namespace textio

@@ -1,13 +1,13 @@
 #include "textio/free_form_output.h"
 
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
 
 namespace textio {
 
 void writeFreeFormText(Runtime& run, int unitNumber, const TextItem* items, std::size_t count) {
     Unit& unit = startOutputStatement(run, unitNumber);
-    unit.pendingBlanks = 1;  // the record's leading blank
+    unit.record.pendingBlanks = 1;  // the record's leading blank
     std::size_t room = freeFormLineWidth;
     for (std::size_t i = 0; i < count; ++i) {
         const char* characters = items[i].characters;
@@ -15,7 +15,7 @@ void writeFreeFormText(Runtime& run, int unitNumber, const TextItem* items, std:
         for (;;) {
             // Items follow one another with nothing between them; only the
             // leading blank of a record that has no text yet is still owed.
-            if (unit.pendingBlanks != 1) unit.pendingBlanks = 0;
+            if (unit.record.pendingBlanks != 1) unit.record.pendingBlanks = 0;
             if (left < room) {
                 appendToRecord(run, unit, characters, left);
                 room -= left;
@@ -27,7 +27,7 @@ void writeFreeFormText(Runtime& run, int unitNumber, const TextItem* items, std:
             characters += room;
             left -= room;
             endOutputRecord(run, unit);
-            unit.pendingBlanks = 1;
+            unit.record.pendingBlanks = 1;
             room = freeFormLineWidth;
             if (left == 0) break;
         }

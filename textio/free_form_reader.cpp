@@ -5,8 +5,8 @@
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
 
 namespace textio {
 
@@ -177,13 +177,13 @@ void FreeFormReader::appendToValue(char c) {
 // next line feed.  On the console the typed line end has ended the line.
 void FreeFormReader::nextRecord() {
     Unit& unit = *unit_;
-    if (unit.isConsole() && run_.inputIsTerminal) {
+    if (unit.isConsole() && run_.console.inputIsTerminal()) {
         dropTypedLine(run_, unit);
     } else {
         while (nextChar(run_, unit) != '\n') {
         }
     }
-    if (unit.isConsole()) unit.lineEndPending = false;
+    if (unit.isConsole()) run_.console.typedLineEnded();
 }
 
 void FreeFormReader::fail(int errorNumber) {

@@ -13,9 +13,9 @@
 
 #include "platform/posix/posix_system.h"
 #include "textio/free_form_output.h"
-#include "textio/runtime.h"
-#include "textio/stop.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void readLine(textio::Runtime& run, int unitNumber) {
     for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
         if (c != '\r') line += static_cast<char>(c);
     }
-    if (unit.isConsole()) unit.lineEndPending = false;
+    if (unit.isConsole()) run.console.typedLineEnded();
     textio::Unit& out = textio::startOutputStatement(run, textio::consoleOutputUnit);
     textio::appendToRecord(run, out, line.data(), line.size());
     textio::endOutputRecord(run, out);

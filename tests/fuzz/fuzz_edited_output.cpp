@@ -15,8 +15,8 @@
 #include "tests/fuzz/memory_system.h"
 #include "textio/edited_output.h"
 #include "textio/format.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
 
 namespace {
 

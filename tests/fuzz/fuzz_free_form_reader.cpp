@@ -11,8 +11,8 @@
 
 #include "tests/fuzz/memory_system.h"
 #include "textio/free_form_reader.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
 
 using fuzzing::countAndUnwind;
 using fuzzing::failures;

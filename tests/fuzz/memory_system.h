@@ -11,7 +11,7 @@
 
 #include "platform/system.h"
 #include "textio/failures.h"
-#include "textio/runtime.h"
+#include "textio/run.h"
 
 namespace fuzzing {
 

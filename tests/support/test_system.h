@@ -9,7 +9,7 @@
 
 #include "platform/posix/posix_system.h"
 #include "textio/failures.h"
-#include "textio/runtime.h"
+#include "textio/run.h"
 
 namespace support {
 

@@ -9,9 +9,9 @@
 #include "tests/support/test_system.h"
 #include "textio/failures.h"
 #include "textio/free_form_output.h"
-#include "textio/runtime.h"
-#include "textio/stop.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace {
 

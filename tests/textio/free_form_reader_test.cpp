@@ -12,8 +12,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/free_form_output.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST(ConsoleLine, TheTypedLineEndsThePromptLine) {
     const Outcome epoch = readOne(run, consoleInputUnit);
     EXPECT_EQ(epoch.value, 1500.0);
     EXPECT_EQ(sys.output, "Give Time (0 to 1900 AD):\r\n");
-    EXPECT_FALSE(run.consoleOutput().lineEndPending);
+    EXPECT_FALSE(run.console.lineEndPending());
 }
 
 struct FileCase {

@@ -11,8 +11,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/free_form_output.h"
-#include "textio/runtime.h"
-#include "textio/units.h"
+#include "textio/run.h"
+#include "textio/record.h"
+#include "textio/open_close.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(Console, FirstCharacterControl) {
         for (const std::string& record : c.records) {
             textio::Unit& unit = textio::startOutputStatement(fresh, consoleOutputUnit);
             textio::appendToRecord(fresh, unit, record.data(), record.size());
-            unit.pendingBlanks = 3;  // blanks owed at the end are not shown
+            unit.record.pendingBlanks = 3;  // blanks owed at the end are not shown
             textio::endOutputRecord(fresh, unit);
         }
         EXPECT_EQ(console.output, c.shown) << c.records.front();
@@ -278,7 +279,7 @@ TEST_F(Console, ReadingAtATerminalEndsThePromptLineFirst) {
             line += static_cast<char>(c);
         }
         EXPECT_EQ(line, terminals ? "42\r" : "42");
-        in.lineEndPending = false;  // the typed line end ended the console line
+        fresh.console.typedLineEnded();  // the typed line end ended the console line
         textio::writeFreeFormText(fresh, consoleOutputUnit, {{" ", 1}});
         textio::closeAllUnits(fresh);
         EXPECT_EQ(console.output, "Prompt:\r\n \r\n") << "the same bytes either way";

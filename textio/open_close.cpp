@@ -1,30 +1,16 @@
-// The console units, the table of file units, opening and closing.
-#include "textio/units.h"
+#include "textio/open_close.h"
 
 #include <cstring>
 #include <string_view>
 
+#include "textio/console.h"
 #include "textio/failures.h"
-#include "textio/runtime.h"
-#include "textio/units_internal.h"
+#include "textio/integer_text.h"
+#include "textio/run.h"
+#include "textio/unit.h"
 
 namespace textio {
 namespace {
-
-constexpr std::string_view consoleName = "CON";
-
-void setName(Unit& unit, std::string_view name) {
-    std::memcpy(unit.name.data(), name.data(), name.size());
-    unit.name[name.size()] = '\0';
-    unit.nameLength = name.size();
-}
-
-void makeConsole(Unit& unit) {
-    unit = Unit{};
-    unit.kind = UnitKind::console;
-    unit.capacity = consoleBufferSize;
-    setName(unit, consoleName);
-}
 
 bool isBlank(char c) { return c == ' '; }
 
@@ -75,7 +61,6 @@ constexpr platform::Access accessOrder[] = {platform::Access::readWrite, platfor
 
 struct Opened {
     platform::FileHandle handle;
-    platform::Access access = platform::Access::readWrite;
     bool created = false;
 };
 
@@ -87,10 +72,7 @@ Opened openOrCreate(Runtime& run, const char* name, std::string_view shownName) 
     bool missing = false;
     for (platform::Access access : accessOrder) {
         failure = run.system.openExisting(name, access, opened.handle);
-        if (failure == platform::Failure::none) {
-            opened.access = access;
-            return opened;
-        }
+        if (failure == platform::Failure::none) return opened;
         if (failure == platform::Failure::notFound) {
             missing = true;
             break;
@@ -100,14 +82,48 @@ Opened openOrCreate(Runtime& run, const char* name, std::string_view shownName) 
         for (platform::Access access : accessOrder) {
             failure = run.system.createNew(name, access, opened.handle);
             if (failure == platform::Failure::none) {
-                opened.access = access;
                 opened.created = true;
                 return opened;
             }
             if (failure == platform::Failure::exists) break;  // made by someone else meanwhile
         }
     }
-    raiseRunTimeError(run, openErrorNumber(failure), StatementKind::open, shownName);
+    raiseRunTimeError(run, openErrorNumber(failure), StatementKind::open, shownName, failure);
+}
+
+// Whether the file just opened is already connected to a unit: a file whose
+// identity the system cannot tell is the same as no other.
+UnitSlot* slotOnSameFile(Runtime& run, platform::FileHandle opened) {
+    platform::FileIdentity identity;
+    if (!run.system.identity(opened, identity)) return nullptr;
+    for (UnitSlot& slot : run.units.slots) {
+        if (!slot.used || slot.unit.kind != UnitKind::file) continue;
+        platform::FileIdentity other;
+        if (run.system.identity(slot.unit.buffer.handle(), other) && other == identity) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+// Asks on the console for the name of `unitNumber`'s file.
+std::size_t askFileName(Runtime& run, int unitNumber, char* storage) {
+    run.console.endLine();
+    char prompt[80] = "File name missing or blank - please enter file name\r\nUNIT ";
+    std::size_t length = std::strlen(prompt);
+    length += formatInteger(unitNumber, 1, prompt + length);
+    prompt[length++] = '?';
+    prompt[length++] = ' ';
+    run.system.writeStream(platform::Stream::output, prompt, length);
+
+    run.console.beginInput();
+    Unit& console = run.console.input();
+    std::size_t typed = 0;
+    for (unsigned char c = nextChar(run, console); c != '\n'; c = nextChar(run, console)) {
+        if (c != '\r' && typed < maxNameLength) storage[typed++] = static_cast<char>(c);
+    }
+    run.console.typedLineEnded();
+    return typed;
 }
 
 // A blank name is replaced by the next unused argument of the command line,
@@ -121,55 +137,21 @@ std::string_view nameForBlank(Runtime& run, int unitNumber, char* storage) {
         }
     }
     for (;;) {
-        endConsoleLine(run);
-        char prompt[80] = "File name missing or blank - please enter file name\r\nUNIT ";
-        std::size_t length = std::strlen(prompt);
-        char digits[8];
-        std::size_t count = 0;
-        unsigned magnitude = unitNumber < 0 ? 0u - static_cast<unsigned>(unitNumber)
-                                            : static_cast<unsigned>(unitNumber);
-        do {
-            digits[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (unitNumber < 0) prompt[length++] = '-';
-        while (count > 0) prompt[length++] = digits[--count];
-        prompt[length++] = '?';
-        prompt[length++] = ' ';
-        run.system.writeStream(platform::Stream::output, prompt, length);
-
-        Unit& console = startInputStatement(run, consoleInputUnit);
-        std::size_t typed = 0;
-        for (unsigned char c = nextChar(run, console); c != '\n'; c = nextChar(run, console)) {
-            if (c != '\r' && typed < maxNameLength) storage[typed++] = static_cast<char>(c);
-        }
-        console.lineEndPending = false;
-        std::string_view name = trimmed({storage, typed});
+        std::string_view name = trimmed({storage, askFileName(run, unitNumber, storage)});
         if (!name.empty()) return name;
     }
 }
-
-void freeSlot(UnitSlot& slot) { slot.used = false; }
 
 // Closes a file unit: writes what its buffer holds (unless it is deleted),
 // closes the file and frees the slot.  The slot is free before a failure is
 // raised, so the end of the run does not meet the unit again.
 void closeSlot(Runtime& run, UnitSlot& slot, bool deleteFile) {
     Unit& unit = slot.unit;
-    freeSlot(slot);
+    slot.used = false;
     if (unit.kind != UnitKind::file) return;
-    platform::Failure failure = platform::Failure::none;
-    if (!deleteFile && unit.written && unit.holdsUnwritten) {
-        failure = run.system.writeAt(unit.handle, unit.bufferFilePosition, unit.buffer.data(),
-                                     unit.position);
-        unit.position = 0;
-        unit.holdsUnwritten = false;
-    }
-    run.system.close(unit.handle);
+    const platform::Failure failure = unit.buffer.close(run.system, !deleteFile);
     if (deleteFile) run.system.remove(unit.name.data());
-    if (failure != platform::Failure::none) {
-        raiseRunTimeError(run, writeErrorNumber(failure), StatementKind::close, unit.fileName());
-    }
+    checkFileOutput(run, failure, StatementKind::close, unit.fileName());
 }
 
 enum class CloseStatus { keep, remove, invalid };
@@ -183,29 +165,6 @@ CloseStatus closeStatus(const char* status, std::size_t length) {
 }
 
 }  // namespace
-
-Runtime::Runtime(platform::System& system_, FailureHandler onFailure_)
-    : system(system_), onFailure(onFailure_) {
-    system.prepareStandardStreams();
-    inputIsTerminal = system.isTerminal(platform::Stream::input);
-    outputIsTerminal = system.isTerminal(platform::Stream::output);
-    makeConsole(consoleIn_);
-    makeConsole(consoleOut_);
-}
-
-UnitSlot* UnitTable::find(int number) {
-    for (UnitSlot& slot : slots) {
-        if (slot.used && slot.number == number) return &slot;
-    }
-    return nullptr;
-}
-
-UnitSlot* UnitTable::firstFree() {
-    for (UnitSlot& slot : slots) {
-        if (!slot.used) return &slot;
-    }
-    return nullptr;
-}
 
 void openUnit(Runtime& run, int unitNumber, const char* name, std::size_t length) {
     char storage[maxNameLength + 1] = {};
@@ -224,40 +183,33 @@ void openUnit(Runtime& run, int unitNumber, const char* name, std::size_t length
     }
 
     Unit unit;
-    setName(unit, fileName);
-    Device device = deviceNamed(fileName);
-    if (device == Device::absent) {
+    unit.setName(fileName);
+    switch (deviceNamed(fileName)) {
+    case Device::absent:
         raiseRunTimeError(run, error::fileNotFound, StatementKind::open, fileName);
-    }
-    if (device == Device::console) {
-        unit.kind = UnitKind::console;
-    } else if (device == Device::null) {
+    case Device::console: unit.kind = UnitKind::console; break;
+    case Device::null:
         unit.kind = UnitKind::nullDevice;
-        unit.capacity = consoleBufferSize;
-    } else {
-        Opened opened = openOrCreate(run, storage, fileName);
-        platform::FileIdentity identity;
-        const bool known = run.system.identity(opened.handle, identity);
-        for (UnitSlot& slot : run.units.slots) {
-            if (!known || !slot.used || slot.unit.kind != UnitKind::file) continue;
-            platform::FileIdentity other;
-            if (!run.system.identity(slot.unit.handle, other) || other != identity) continue;
-            run.system.close(opened.handle);
+        unit.buffer = FileBuffer(consoleBufferSize);
+        break;
+    case Device::none: {
+        const Opened opened = openOrCreate(run, storage, fileName);
+        if (UnitSlot* same = slotOnSameFile(run, opened.handle)) {
+            run.system.close(opened.handle);  // opened only to be compared
             // Opening a unit again on its own file leaves the connection as it is.
-            if (slot.number == unitNumber) return;
+            if (same->number == unitNumber) return;
             raiseRunTimeError(run, error::connectedToOtherUnit, StatementKind::open, fileName);
         }
         unit.kind = UnitKind::file;
-        unit.capacity = fileBufferSize;
-        unit.handle = opened.handle;
-        unit.access = opened.access;
-        unit.written = opened.created;
+        unit.buffer.connect(opened.handle, opened.created);
+        break;
+    }
     }
 
     if (existing != nullptr) {
         closeSlot(run, *existing, false);
     } else if (unitNumber == 0) {
-        endConsoleLine(run);  // unit 0 was the console until now
+        run.console.endLine();  // unit 0 was the console until now
     }
     UnitSlot* slot = run.units.firstFree();
     slot->used = true;
@@ -270,10 +222,10 @@ void closeUnit(Runtime& run, int unitNumber, const char* status, std::size_t len
     UnitSlot* slot = run.units.find(unitNumber);
     if (how == CloseStatus::invalid) {
         raiseRunTimeError(run, error::invalidNameOrSetting, StatementKind::close,
-                          slot != nullptr ? slot->unit.fileName() : consoleName);
+                          slot != nullptr ? slot->unit.fileName() : run.console.input().fileName());
     }
     if (slot == nullptr) {
-        if (unitNumber == 0) endConsoleLine(run);
+        if (unitNumber == 0) run.console.endLine();
         return;
     }
     closeSlot(run, *slot, how == CloseStatus::remove);
@@ -283,20 +235,7 @@ void closeAllUnits(Runtime& run) {
     for (UnitSlot& slot : run.units.slots) {
         if (slot.used) closeSlot(run, slot, false);
     }
-    endConsoleLine(run);
-}
-
-Unit& unitForStatement(Runtime& run, int unitNumber, BufferUse use) {
-    Unit& console = use == BufferUse::output ? run.consoleOutput() : run.consoleInput();
-    if (unitNumber == consoleOutputUnit || unitNumber == consoleInputUnit) return console;
-    UnitSlot* slot = run.units.find(unitNumber);
-    if (slot == nullptr) {
-        if (unitNumber == 0) return console;
-        openUnit(run, unitNumber, "", 0);
-        slot = run.units.find(unitNumber);
-    }
-    if (slot->unit.kind == UnitKind::console) return console;
-    return slot->unit;
+    run.console.endLine();
 }
 
 }  // namespace textio

@@ -1,0 +1,77 @@
+#include "textio/run.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "textio/open_close.h"
+
+namespace textio {
+namespace {
+
+// The run whose traps are armed: the only way from a signal handler or an
+// exit routine back to the run.
+Runtime* armedRun = nullptr;
+
+// At an orderly exit that did not pass through the stop (a return from main):
+// every file still gets its records.
+void endAtExit() {
+    if (armedRun == nullptr || armedRun->ending) return;
+    armedRun->ending = true;
+    closeAllUnits(*armedRun);
+}
+
+RunTimeError arithmeticFailure(platform::FloatingPointException exception) {
+    int number = error::invalidOperation;
+    if (exception == platform::FloatingPointException::divideByZero) number = error::divideByZero;
+    if (exception == platform::FloatingPointException::overflow) number = error::overflow;
+    return {'M', number, StatementKind::arithmetic, {}, messageText(number, 'M')};
+}
+
+}  // namespace
+
+void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
+    writeFailureReport(run, failure);
+    // A failure while the run is already ending skips the rest of the ending.
+    // It ends with status 1 even when a normal stop was under way: a report
+    // that did not reach its file is not a success.
+    if (run.ending) run.system.exitProcess(1);
+    endRun(run, 1);
+}
+
+void startRun(Runtime& run) {
+    armedRun = &run;
+    if (!run.system.armFloatingPointTraps(onFloatingPointTrap)) {
+        failStartUp(run.system, startUp::noFloatingPoint);
+    }
+    if (!run.system.atOrderlyExit(endAtExit)) failStartUp(run.system, startUp::noExitRoutine);
+}
+
+void stopRun(Runtime& run) {
+    run.console.showLine("Stop - Program terminated.");
+    endRun(run, 0);
+}
+
+void endRun(Runtime& run, int status) {
+    if (!run.ending) {
+        run.ending = true;
+        closeAllUnits(run);  // ends a pending console line too
+    }
+    run.system.exitProcess(status);
+}
+
+void onFloatingPointTrap(platform::FloatingPointException exception) {
+    if (armedRun == nullptr) std::abort();
+    raiseRunTimeError(*armedRun, arithmeticFailure(exception));
+}
+
+void failStartUp(platform::System& system, int code, const char* text) {
+    writeStartUpFailureReport(system, {code, text});
+    system.exitProcess(255);
+}
+
+void failStartUp(platform::System& system, const StartUpFailure& failure) {
+    writeStartUpFailureReport(system, failure);
+    system.exitProcess(255);
+}
+
+}  // namespace textio
