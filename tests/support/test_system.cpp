@@ -42,6 +42,7 @@ std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Fail
 }
 
 void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::size_t count) {
+    if (stream == platform::Stream::output) ++outputWrites;
     (stream == platform::Stream::error ? errors : output).append(bytes, count);
 }
 
@@ -83,11 +84,15 @@ platform::Failure TestSystem::cutAt(platform::FileHandle handle, std::uint64_t p
     return files_.cutAt(handle, position);
 }
 
-platform::Failure TestSystem::close(platform::FileHandle handle) { return files_.close(handle); }
+platform::Failure TestSystem::close(platform::FileHandle handle) {
+    const platform::Failure failure = files_.close(handle);
+    return closeFault != platform::Failure::none ? closeFault : failure;
+}
 
 platform::Failure TestSystem::remove(const char* name) { return files_.remove(name); }
 
 bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& identity) {
+    if (identityUnknown) return false;
     return files_.identity(handle, identity);
 }
 

@@ -31,7 +31,10 @@ public:
     platform::Failure writeFault = platform::Failure::noSpace;
     platform::Failure cutFault = platform::Failure::none;
     platform::Failure readFault = platform::Failure::none;
+    platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
+    bool identityUnknown = false;  // the system cannot tell which file a handle is on
     std::size_t inputReads = 0;  // calls of readInput
+    std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
     void prepareStandardStreams() override {}
     bool isTerminal(platform::Stream stream) override;

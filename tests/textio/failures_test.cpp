@@ -123,4 +123,23 @@ TEST(StartUp, AFailureBeforeTheProgramHasItsOwnForm) {
     EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- no floating point\r\n");
 }
 
+TEST_F(EndOfRun, AFileThatFailsAtItsCloseIsNoSuccess) {
+    textio::openUnit(run, 0, "r.dat", 5);
+    textio::writeFreeFormText(run, 0, {{"kept", 4}});
+    system.closeFault = platform::Failure::noSpace;
+    EXPECT_EQ(exitStatusOf([&] { textio::stopRun(run); }), 1);
+    EXPECT_EQ(system.output, "Stop - Program terminated.\r\n");
+    EXPECT_EQ(system.errors,
+              "\r\nrun-time error F6422: CLOSE(r.dat)\r\n- no space left on the device\r\n");
+    EXPECT_EQ(support::readFile("r.dat"), " kept\r\n");
+}
+
+TEST(FailureReport, ArithmeticAndInputFailuresShareNumbersNotPhrases) {
+    EXPECT_EQ(textio::messageText(6101, 'M'), "floating-point error: invalid");
+    EXPECT_EQ(textio::messageText(6103, 'M'), "floating-point error: divide by zero");
+    EXPECT_EQ(textio::messageText(6104, 'M'), "floating-point error: overflow");
+    EXPECT_EQ(textio::messageText(6101), "repeat count is not an integer");
+    EXPECT_EQ(textio::messageText(6103), "not a valid number");
+}
+
 }  // namespace

@@ -319,3 +319,110 @@ TEST_F(Console, InputLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
+    // Read to the end of data that lack a final line feed, then let the file grow.
+    writeFile("growing.txt", "12 -3");
+    open(18, "growing.txt");
+    textio::Unit& unit = textio::startInputStatement(run, 18);
+    std::string first;
+    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+        first += static_cast<char>(c);
+    }
+    EXPECT_EQ(first, "12 -3");
+    {
+        std::FILE* file = std::fopen("growing.txt", "ab");
+        std::fputs("-4\n", file);
+        std::fclose(file);
+    }
+    std::string second;
+    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+        second += static_cast<char>(c);
+    }
+    EXPECT_EQ(second, "-4") << "no byte of the grown file is lost";
+    close(18);
+
+    // Output after the supplied line feed goes on right after the file's last byte.
+    writeFile("ended.txt", "12 -3");
+    open(19, "ended.txt");
+    EXPECT_EQ(drain(19), "12 -3\n");
+    write(19, {"x"});
+    close(19);
+    EXPECT_EQ(readFile("ended.txt"), "12 -3 x\r\n");
+}
+
+TEST_F(Fixture, AFailingCloseIsReportedWithItsCause) {
+    struct Case {
+        platform::Failure fault;
+        int errorNumber;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {platform::Failure::noSpace, 6422, "no space left on the device"},
+        {platform::Failure::ioError, 6421, "input/output error on the device"},
+        {platform::Failure::accessDenied, 6421, "write access to the file denied"},
+    };
+    for (const Case& c : cases) {
+        open(20, "closed.dat");
+        write(20, {"kept"});
+        system.closeFault = c.fault;
+        auto raised = expectFailure([&] { close(20); });
+        system.closeFault = platform::Failure::none;
+        EXPECT_EQ(raised.errorNumber, c.errorNumber);
+        EXPECT_EQ(raised.kind, textio::StatementKind::close);
+        EXPECT_EQ(raised.fileName, "closed.dat");
+        EXPECT_EQ(raised.message, c.message);
+        EXPECT_EQ(readFile("closed.dat"), " kept\r\n") << "the block was written before the close";
+        EXPECT_EQ(run.units.find(20), nullptr) << "the unit is closed all the same";
+    }
+}
+
+TEST_F(Fixture, AWriteFailureStatesItsCause) {
+    const std::vector<std::pair<platform::Failure, std::string>> cases = {
+        {platform::Failure::ioError, "input/output error on the device"},
+        {platform::Failure::accessDenied, "write access to the file denied"},
+    };
+    for (const auto& [fault, message] : cases) {
+        open(21, "faulty.dat");
+        system.fileWriteBudget = 0;
+        system.writeFault = fault;
+        write(21, {"lost"});
+        auto raised = expectFailure([&] { close(21); });
+        system.fileWriteBudget.reset();
+        EXPECT_EQ(raised.errorNumber, 6421);
+        EXPECT_EQ(raised.message, message);
+        EXPECT_EQ(readFile("faulty.dat"), "");
+    }
+}
+
+TEST_F(Fixture, FilesWhoseIdentityIsUnknownAreNeverTheSame) {
+    system.identityUnknown = true;
+    open(22, "one.dat");
+    open(23, "two.dat");
+    write(22, {"one"});
+    write(23, {"two"});
+    close(22);
+    close(23);
+    EXPECT_EQ(readFile("one.dat"), " one\r\n");
+    EXPECT_EQ(readFile("two.dat"), " two\r\n");
+}
+
+TEST_F(Console, EachRecordGoesOutInOneWriteWithThePendingLineEnd) {
+    auto record = [&](const std::string& text) {
+        textio::Unit& unit = textio::startOutputStatement(run, consoleOutputUnit);
+        textio::appendToRecord(run, unit, text.data(), text.size());
+        textio::endOutputRecord(run, unit);
+    };
+    record(" first");
+    record("0second");
+    record(" " + std::string(200, 'w'));  // longer than the 132-byte console buffer
+    const std::string shown = "first\r\n\r\nsecond\r\n" + std::string(200, 'w');
+    EXPECT_EQ(system.output, shown);
+    EXPECT_EQ(system.outputWrites, 4u) << "one write per record, two for the long one";
+    textio::closeAllUnits(run);
+    EXPECT_EQ(system.output, shown + "\r\n");
+}
+
+}  // namespace
