@@ -1,7 +1,5 @@
 #include "textio/unit.h"
 
-#include <cstring>
-
 #include "textio/console.h"
 #include "textio/failures.h"
 #include "textio/run.h"
@@ -37,12 +35,6 @@ bool refill(Runtime& run, Unit& unit) {
 }
 
 }  // namespace
-
-void Unit::setName(std::string_view text) {
-    std::memcpy(name.data(), text.data(), text.size());
-    name[text.size()] = '\0';
-    nameLength = text.size();
-}
 
 UnitSlot* UnitTable::find(int number) {
     for (UnitSlot& slot : slots) {

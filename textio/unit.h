@@ -43,7 +43,11 @@ struct Unit {
     FileBuffer buffer;
     OutputRecord record;
 
-    void setName(std::string_view text);
+    void setName(std::string_view text) {
+        text.copy(name.data(), text.size());
+        name[text.size()] = '\0';
+        nameLength = text.size();
+    }
     std::string_view fileName() const { return {name.data(), nameLength}; }
     bool isConsole() const { return kind == UnitKind::console; }
 };
