@@ -52,12 +52,12 @@ void Console::showRecordPart(Unit& unit) {
     if (!unit.record.shownInPart) {
         const std::string_view control =
             carriageControl(part.empty() ? ' ' : part.front(), lineEndPending_);
-        std::memcpy(shown, control.data(), control.size());
+        control.copy(shown, control.size());
         length = control.size();
         if (!part.empty()) part.remove_prefix(1);
         unit.record.shownInPart = true;
     }
-    std::memcpy(shown + length, part.data(), part.size());
+    part.copy(shown + length, part.size());
     length += part.size();
     if (length > 0) write(shown, length);
     unit.buffer.clearOutput();

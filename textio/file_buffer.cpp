@@ -69,6 +69,7 @@ void FileBuffer::beginConsoleOutput() {
 }
 
 void FileBuffer::append(const char* bytes, std::size_t count) {
+    if (count == 0) return;
     std::memcpy(bytes_.data() + filled_, bytes, count);
     filled_ += count;
 }

@@ -16,6 +16,7 @@
 #include "textio/edited_output.h"
 #include "textio/format.h"
 #include "textio/run.h"
+#include "textio/open_close.h"
 #include "textio/record.h"
 
 namespace {

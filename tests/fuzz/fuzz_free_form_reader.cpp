@@ -12,6 +12,7 @@
 #include "tests/fuzz/memory_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
+#include "textio/open_close.h"
 #include "textio/record.h"
 
 using fuzzing::countAndUnwind;
