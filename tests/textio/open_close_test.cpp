@@ -1,0 +1,92 @@
+// Opening and closing units: names, devices, creation, the failures of an opening, reconnection.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/layer_fixture.h"
+
+namespace {
+
+using support::expectFailure;
+using support::readFile;
+using support::writeFile;
+using textio::consoleInputUnit;
+using textio::consoleOutputUnit;
+
+using OpenClose = support::LayerFixture;
+
+
+TEST_F(OpenClose, MissingFileIsCreatedEvenForReading) {
+    open(7, "missing.inp");
+    EXPECT_TRUE(support::fileExists("missing.inp"));
+    textio::Unit& unit = textio::startInputStatement(run, 7);
+    auto raised = expectFailure([&] { textio::nextChar(run, unit); });
+    EXPECT_EQ(raised.errorNumber, 6501);
+    EXPECT_EQ(raised.fileName, "missing.inp");
+    EXPECT_EQ(raised.kind, textio::StatementKind::read);
+}
+
+TEST_F(OpenClose, NamesAreTrimmedAndDevicesRecognised) {
+    open(8, "  spaced.txt  ");
+    write(8, {"x"});
+    close(8);
+    EXPECT_EQ(readFile("spaced.txt"), " x\r\n");
+
+    open(9, "nul.dat");  // the null device: output vanishes, input is at its end
+    write(9, {"gone"});
+    EXPECT_EQ(drain(9), "");
+    close(9);
+    EXPECT_FALSE(support::fileExists("nul.dat"));
+
+    open(10, "con");  // the console
+    write(10, {"shown"});
+    close(10);
+    EXPECT_EQ(system.output, "shown");
+}
+
+TEST_F(OpenClose, OpenFailures) {
+    open(12, "first.txt");
+    auto connected = expectFailure([&] { open(13, "./first.txt"); });
+    EXPECT_EQ(connected.errorNumber, 6413);
+    EXPECT_EQ(connected.kind, textio::StatementKind::open);
+    EXPECT_EQ(connected.fileName, "./first.txt");
+
+    EXPECT_EQ(expectFailure([&] { open(14, "no/such/dir.txt"); }).errorNumber, 6416);
+    EXPECT_EQ(expectFailure([&] { open(14, std::string(260, 'n')); }).errorNumber, 6412);
+    EXPECT_EQ(expectFailure([&] { open(14, "lpt1.txt"); }).errorNumber, 6416);
+    ::mkdir("adir", 0755);
+    EXPECT_EQ(expectFailure([&] { open(14, "adir"); }).errorNumber, 6414);
+
+    for (int unit = 100; unit < 160; ++unit) open(unit, "f" + std::to_string(unit));
+    auto full = expectFailure([&] { open(200, "one-too-many"); });
+    EXPECT_EQ(full.errorNumber, 6418);
+    EXPECT_FALSE(support::fileExists("one-too-many"));
+}
+
+TEST_F(OpenClose, ReopeningAUnitClosesItsFirstFile) {
+    open(15, "a.txt");
+    write(15, {"in a"});
+    open(15, "b.txt");
+    write(15, {"in b"});
+    close(15);
+    EXPECT_EQ(readFile("a.txt"), " in a\r\n");
+    EXPECT_EQ(readFile("b.txt"), " in b\r\n");
+}
+
+TEST_F(OpenClose, FilesWhoseIdentityIsUnknownAreNeverTheSame) {
+    system.identityUnknown = true;
+    open(22, "one.dat");
+    open(23, "two.dat");
+    write(22, {"one"});
+    write(23, {"two"});
+    close(22);
+    close(23);
+    EXPECT_EQ(readFile("one.dat"), " one\r\n");
+    EXPECT_EQ(readFile("two.dat"), " two\r\n");
+}
+
+}  // namespace
