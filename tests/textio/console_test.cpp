@@ -17,7 +17,6 @@ using textio::consoleOutputUnit;
 
 using ConsoleInput = support::LayerFixture;
 
-
 TEST_F(ConsoleInput, ReadingAtATerminalEndsThePromptLineFirst) {
     for (bool terminals : {true, false}) {
         support::TestSystem console;

@@ -1,4 +1,5 @@
-// File buffers: blocks, the cut at the first output, the end of the data, and every way a write, cut or close can fail.
+// File buffers: blocks, the cut at the first output, the end of the data, and every way
+// a write, cut or close can fail.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +18,6 @@ using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
 using FileBuffer = support::LayerFixture;
-
 
 TEST_F(FileBuffer, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
     writeFile("old.txt", std::string(3000, 'x'));

@@ -1,4 +1,5 @@
-// Opening and closing units: names, devices, creation, the failures of an opening, reconnection.
+// Opening and closing units: names, devices, creation, the failures of an opening,
+// reconnection.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,7 +19,6 @@ using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
 using OpenClose = support::LayerFixture;
-
 
 TEST_F(OpenClose, MissingFileIsCreatedEvenForReading) {
     open(7, "missing.inp");

@@ -1,4 +1,5 @@
-// Records on files and on the console: what output statements write, through real files in a temporary directory and the standard streams of a test platform.
+// Records on files and on the console: what output statements write, through real files
+// in a temporary directory and the standard streams of a test platform.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,6 @@ using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
 using Record = support::LayerFixture;
-
 
 TEST_F(Record, RecordsOnAFile) {
     const std::string s78(78, 'a'), s79(79, 'b'), s100(100, 'c');
