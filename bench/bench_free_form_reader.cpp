@@ -114,14 +114,19 @@ void bareLoop(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Keeps the mean real time of each benchmark for the ratio.
+// Keeps each benchmark's real time for the summary: its median aggregate
+// when it ran with repetitions, its single run otherwise.  A benchmark's runs
+// are reported before its aggregates, so the median, when there is one, is
+// the last figure kept.  The mean, the standard deviation and the
+// coefficient of variation are passed over.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             const double seconds = r.GetAdjustedRealTime() / 1e9;  // reported in ns
-            if (r.benchmark_name().rfind("freeFormReader", 0) == 0) readerSeconds = seconds;
-            if (r.benchmark_name().rfind("bareLoop", 0) == 0) bareSeconds = seconds;
+            if (r.run_name.function_name == "freeFormReader") readerSeconds = seconds;
+            if (r.run_name.function_name == "bareLoop") bareSeconds = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -40,7 +40,10 @@ std::string decimal1024(std::int64_t units) {
 std::string coefficientFile(const Table& table) {
     std::string text;
     for (int n = 1; n <= nodes; ++n) {
-        for (int v = 0; v < values; ++v) text += (v ? " " : "") + decimal1024(table(n, v));
+        for (int v = 0; v < values; ++v) {
+            if (v) text += ' ';
+            text += decimal1024(table(n, v));
+        }
         text += "\r\n";
     }
     return text;

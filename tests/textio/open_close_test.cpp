@@ -61,7 +61,7 @@ TEST_F(OpenClose, OpenFailures) {
     ::mkdir("adir", 0755);
     EXPECT_EQ(expectFailure([&] { open(14, "adir"); }).errorNumber, 6414);
 
-    for (int unit = 100; unit < 160; ++unit) open(unit, "f" + std::to_string(unit));
+    for (int unit = 100; unit < 160; ++unit) open(unit, std::string("f").append(std::to_string(unit)));
     auto full = expectFailure([&] { open(200, "one-too-many"); });
     EXPECT_EQ(full.errorNumber, 6418);
     EXPECT_FALSE(support::fileExists("one-too-many"));
