@@ -173,7 +173,8 @@ Result run(const std::string& program, const std::string& directory, const std::
             }
             sendInput();
         }
-        if (!exited && options.timeoutSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
+        if (!exited && !result.timedOut && options.timeoutSeconds > 0 &&
+            std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             result.timedOut = true;
         }
