@@ -7,10 +7,30 @@
 #include <cstring>
 #include <initializer_list>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+const PosixCalls& systemCalls() {
+    static constexpr PosixCalls calls = {
+        [](const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); },
+        [](int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); },
+        [](int fd, const void* bytes, std::size_t count) { return ::write(fd, bytes, count); },
+        [](int fd, void* buffer, std::size_t size, off_t position) {
+            return ::pread(fd, buffer, size, position);
+        },
+        [](int fd, const void* bytes, std::size_t count, off_t position) {
+            return ::pwrite(fd, bytes, count, position);
+        },
+        [](int fd, off_t length) { return ::ftruncate(fd, length); },
+        [](int fd) { return ::close(fd); },
+        [](pollfd* entries, nfds_t count, int timeout) { return ::poll(entries, count, timeout); },
+    };
+    return calls;
+}
+
 namespace {
 
 int descriptorOf(Stream stream) {
@@ -32,7 +52,11 @@ Failure openFailure(int error) {
     case ENAMETOOLONG:
     case EINVAL:
     case ELOOP: return Failure::invalidName;
-    default: return Failure::accessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ...
+    case ENOSPC:
+    case EDQUOT: return Failure::noSpace;  // no block or no inode left for a new file
+    case EIO: return Failure::ioError;
+    // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO (a FIFO that nobody reads), ...
+    default: return Failure::accessDenied;
     }
 }
 
@@ -47,6 +71,8 @@ Failure writeFailure(int error) {
     }
 }
 
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
 int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
 
 int openFlags(Access access) {
@@ -58,16 +84,9 @@ int openFlags(Access access) {
     return O_RDWR;
 }
 
-// A directory opens for reading on POSIX; as a unit it would be useless, so
-// it is refused like a file without access.
-Failure admitRegularOrDevice(int fd, FileHandle& handle) {
+bool isFifo(const char* name) {
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return Failure::accessDenied;
-    }
-    handle.value = fd;
-    return Failure::none;
+    return ::stat(name, &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
 TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
@@ -94,30 +113,53 @@ void PosixSystem::prepareStandardStreams() {
     ::signal(SIGXFSZ, SIG_IGN);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // open() takes the lowest free descriptor, which is this one.
-        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // open() takes the lowest free descriptor, which is this one while
+        // the streams before it are open.
+        int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
     }
 }
 
 bool PosixSystem::isTerminal(Stream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
+// Waits until `fd` can give (POLLIN) or take (POLLOUT) bytes, or has come to
+// its end or to an error, which the next call then reports.  False when the
+// descriptor cannot be waited for.
+bool PosixSystem::waitFor(int fd, short events) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        int ready = calls_->poll(&entry, 1, -1);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+// One read of a stream that has no positions (standard input, terminal,
+// pipe, FIFO).  A non-blocking stream with nothing yet answers EAGAIN: that
+// is neither the end of the data nor a failure, and the stream is waited for.
+ssize_t PosixSystem::readWaiting(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t got = calls_->read(fd, buffer, size);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        if (wouldBlock(errno) && waitFor(fd, POLLIN)) continue;
+        return -1;
+    }
+}
+
 std::size_t PosixSystem::readInput(char* buffer, std::size_t size, Failure& failure) {
     failure = Failure::none;
     if (!isTerminal(Stream::input)) {
-        for (;;) {
-            ssize_t got = ::read(STDIN_FILENO, buffer, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) {
-                failure = Failure::readFailed;
-                return 0;
-            }
-        }
+        ssize_t got = readWaiting(STDIN_FILENO, buffer, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        failure = Failure::readFailed;
+        return 0;
     }
     if (lineStart_ == lineEnd_) {
-        ssize_t got;
-        do {
-            got = ::read(STDIN_FILENO, line_, lineCapacity - 1);
-        } while (got < 0 && errno == EINTR);
+        ssize_t got = readWaiting(STDIN_FILENO, line_, lineCapacity - 1);
         if (got < 0) {
             failure = Failure::readFailed;
             return 0;
@@ -143,45 +185,98 @@ std::size_t PosixSystem::readInput(char* buffer, std::size_t size, Failure& fail
 void PosixSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
     int fd = descriptorOf(stream);
     while (count > 0) {
-        ssize_t done = ::write(fd, bytes, count);
+        ssize_t done = calls_->write(fd, bytes, count);
         if (done < 0) {
             if (errno == EINTR) continue;
-            return;
+            // A non-blocking stream shared with another process: wait until it takes more.
+            if (wouldBlock(errno) && waitFor(fd, POLLOUT)) continue;
+            return;  // unchecked: the rest of the record is given up
         }
+        if (done == 0) return;  // no progress is given up like a failed write
         bytes += done;
         count -= static_cast<std::size_t>(done);
     }
 }
 
+int PosixSystem::openRetrying(const char* name, int flags, mode_t mode) {
+    for (;;) {
+        int fd = calls_->open(name, flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+// A FIFO has a reading end and a writing end.  Holding both would make the
+// program its own partner: a reader that never sees the end of the data, a
+// writer whose bytes nobody takes.  So one end is opened, without waiting
+// for a partner: for read-write access the writing end when a reader is
+// there, else the reading end, whose reads wait for a writer and end when it
+// has gone.  A report on a FIFO that nobody reads is thereby read-only, and
+// its first output statement fails as on any read-only file.
+int PosixSystem::openFifoEnd(const char* name, Access access) {
+    constexpr int common = O_NONBLOCK | O_CLOEXEC;
+    int fd = -1;
+    if (access != Access::readOnly) {
+        fd = openRetrying(name, O_WRONLY | common, 0);
+        if (fd < 0 && (access == Access::writeOnly || errno != ENXIO)) return -1;
+    }
+    if (fd < 0) fd = openRetrying(name, O_RDONLY | common, 0);
+    // Opened: from now on reads and writes wait as on any pipe.
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Takes an opened descriptor as the handle.  A directory opens for reading
+// on POSIX; as a unit it would be useless, so it is refused like a file
+// without access.  A descriptor of a standard stream (only possible when one
+// was closed and could not be opened on the null device) is moved above
+// them, so that console output never reaches a file.
+Failure PosixSystem::admit(int fd, FileHandle& handle) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        calls_->close(fd);
+        return Failure::accessDenied;
+    }
+    if (fd <= STDERR_FILENO) {
+        int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        int error = errno;
+        calls_->close(fd);
+        if (moved < 0) return openFailure(error);
+        fd = moved;
+    }
+    handle.value = fd;
+    return Failure::none;
+}
+
 Failure PosixSystem::openExisting(const char* name, Access access, FileHandle& handle) {
-    int fd = ::open(name, openFlags(access) | O_CLOEXEC);
+    int fd = isFifo(name) ? openFifoEnd(name, access)
+                          : openRetrying(name, openFlags(access) | O_CLOEXEC, 0);
     if (fd < 0) return openFailure(errno);
-    return admitRegularOrDevice(fd, handle);
+    return admit(fd, handle);
 }
 
 Failure PosixSystem::createNew(const char* name, Access access, FileHandle& handle) {
-    int fd = ::open(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return openFailure(errno);
-    handle.value = fd;
-    return Failure::none;
+    Failure failure = admit(fd, handle);
+    if (failure != Failure::none) ::unlink(name);  // made just now, and not to be kept
+    return failure;
 }
 
 Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buffer,
                             std::size_t size, std::size_t& count) {
     count = 0;
     for (;;) {
-        ssize_t got = ::pread(descriptor(handle), buffer, size, static_cast<off_t>(position));
+        ssize_t got = calls_->pread(descriptor(handle), buffer, size, static_cast<off_t>(position));
+        // A device or a FIFO cannot be read at a position.  It is waited for
+        // first: the reading end of a FIFO reads as at its end until a writer
+        // has come, and waits until then only in poll.
+        if (got < 0 && errno == ESPIPE) {
+            got = waitFor(descriptor(handle), POLLIN) ? readWaiting(descriptor(handle), buffer, size)
+                                                      : -1;
+        }
         if (got >= 0) {
             count = static_cast<std::size_t>(got);
             return Failure::none;
-        }
-        // A device such as a terminal cannot be read at a position.
-        if (errno == ESPIPE) {
-            got = ::read(descriptor(handle), buffer, size);
-            if (got >= 0) {
-                count = static_cast<std::size_t>(got);
-                return Failure::none;
-            }
         }
         if (errno != EINTR) return Failure::readFailed;
     }
@@ -190,12 +285,15 @@ Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buf
 Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
                              std::size_t count) {
     while (count > 0) {
-        ssize_t done = ::pwrite(descriptor(handle), bytes, count, static_cast<off_t>(position));
-        if (done < 0 && errno == ESPIPE) done = ::write(descriptor(handle), bytes, count);
+        ssize_t done =
+            calls_->pwrite(descriptor(handle), bytes, count, static_cast<off_t>(position));
+        if (done < 0 && errno == ESPIPE) done = calls_->write(descriptor(handle), bytes, count);
         if (done < 0) {
             if (errno == EINTR) continue;
             return writeFailure(errno);
         }
+        // A write that takes nothing would be retried for ever: it is a failed write.
+        if (done == 0) return Failure::ioError;
         bytes += done;
         position += static_cast<std::uint64_t>(done);
         count -= static_cast<std::size_t>(done);
@@ -205,15 +303,27 @@ Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const ch
 
 Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
     struct stat info {};
-    if (::fstat(descriptor(handle), &info) == 0 && !S_ISREG(info.st_mode)) return Failure::none;
-    if (::ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) return Failure::none;
+    if (::fstat(descriptor(handle), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A file without a length is left alone, but one that cannot be
+        // written at all (the reading end of a FIFO) is refused here, as a
+        // read-only regular file is by the cut.
+        int flags = ::fcntl(descriptor(handle), F_GETFL);
+        if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return Failure::accessDenied;
+        return Failure::none;
+    }
+    for (;;) {
+        if (calls_->ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) {
+            return Failure::none;
+        }
+        if (errno != EINTR) break;
+    }
     return writeFailure(errno == EINVAL ? EBADF : errno);  // EINVAL: a handle not open for writing
 }
 
 Failure PosixSystem::close(FileHandle handle) {
     if (handle.value < 0) return Failure::none;
     // Not retried on EINTR: on Linux the descriptor is released either way.
-    if (::close(descriptor(handle)) == 0 || errno == EINTR) return Failure::none;
+    if (calls_->close(descriptor(handle)) == 0 || errno == EINTR) return Failure::none;
     return writeFailure(errno);
 }
 

@@ -3,12 +3,15 @@
 
 #include <cstddef>
 
+#include "platform/posix/posix_calls.h"
 #include "platform/system.h"
 
 namespace platform {
 
 class PosixSystem final : public System {
 public:
+    explicit PosixSystem(const PosixCalls& calls = systemCalls()) : calls_(&calls) {}
+
     void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
@@ -30,6 +33,13 @@ protected:
     void endProcess(int status) override;
 
 private:
+    int openRetrying(const char* name, int flags, mode_t mode);
+    int openFifoEnd(const char* name, Access access);
+    Failure admit(int fd, FileHandle& handle);
+    ssize_t readWaiting(int fd, char* buffer, std::size_t size);
+    bool waitFor(int fd, short events);
+
+    const PosixCalls* calls_;
     // A terminal line is delivered with CR LF; the part that did not fit the
     // caller's buffer waits here for the next read, as a console does.
     static constexpr std::size_t lineCapacity = 4098;

@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -21,10 +25,10 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// Reads what is there on `fd`; false once it is at its end.
-bool drainInto(int fd, std::string& into) {
+// Reads what is there on `fd` (at most `limit` bytes); false once it is at its end.
+bool drainInto(int fd, std::string& into, std::size_t limit = 4096) {
     char chunk[4096];
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    ssize_t got = ::read(fd, chunk, limit < sizeof chunk ? limit : sizeof chunk);
     if (got > 0) {
         into.append(chunk, static_cast<std::size_t>(got));
         return true;
@@ -66,6 +70,9 @@ Result run(const std::string& program, const std::string& directory, const std::
         inWrite = inPipe[1];
         outRead = outPipe[0];
         childOut = outPipe[1];
+        if (options.outputPipeSize > 0) ::fcntl(childOut, F_SETPIPE_SZ, options.outputPipeSize);
+        if (options.nonBlockingInput) ::fcntl(childIn, F_SETFL, O_NONBLOCK);
+        if (options.nonBlockingOutput) ::fcntl(childOut, F_SETFL, O_NONBLOCK);
     } else {
         int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0, "pty");
@@ -93,15 +100,26 @@ Result run(const std::string& program, const std::string& directory, const std::
         ::dup2(childIn, STDIN_FILENO);
         ::dup2(childOut, STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : options.closedDescriptors) ::close(fd);
+        // The program starts as from a shell, whatever this process ignores.
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (options.fileSizeLimit >= 0) {
+            const auto limit = static_cast<rlim_t>(options.fileSizeLimit);
+            rlimit size{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(124);
+        }
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         if (dropPrivileges) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
         }
         std::vector<char*> argv;
+        for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(const_cast<char*>(executable.c_str()));
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        ::execv(executable.c_str(), argv.data());
+        if (options.launcher.empty()) ::execv(executable.c_str(), argv.data());
+        else ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 
@@ -115,27 +133,50 @@ Result run(const std::string& program, const std::string& directory, const std::
         if (!toSend.empty() && toSend.back() != '\n') toSend += '\x04';  // ends the line first
         toSend += '\x04';
     }
-    std::size_t sent = 0;
-    while (sent < toSend.size()) {
-        ssize_t done = ::write(inWrite, toSend.data() + sent, toSend.size() - sent);
-        if (done <= 0) break;  // the program has gone
-        sent += static_cast<std::size_t>(done);
-    }
-    if (mode == Input::pipe && closeInput) {
-        ::close(inWrite);
-        inWrite = -1;
-    }
+    auto sendInput = [&] {
+        std::size_t sent = 0;
+        while (sent < toSend.size()) {
+            ssize_t done = ::write(inWrite, toSend.data() + sent, toSend.size() - sent);
+            if (done <= 0) break;  // the program has gone
+            sent += static_cast<std::size_t>(done);
+        }
+        if (mode == Input::pipe && closeInput) {
+            ::close(inWrite);
+            inWrite = -1;
+        }
+    };
+    bool inputHeld = !options.inputAfter.empty();
+    if (!inputHeld) sendInput();
 
     Result result;
     bool outOpen = true, errOpen = true, exited = false;
     int raw = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    const std::size_t outChunk = options.slowReaderChunk > 0 ? options.slowReaderChunk : 4096;
     while (outOpen || errOpen) {
         // A stream at its end is left out of the poll (a negative descriptor is ignored).
         pollfd fds[2] = {{outOpen ? outRead : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
         int ready = ::poll(fds, 2, 50);
         if (ready > 0) {
-            if (fds[0].revents != 0) outOpen = drainInto(outRead, result.output);
+            if (fds[0].revents != 0) outOpen = drainInto(outRead, result.output, outChunk);
             if (fds[1].revents != 0) errOpen = drainInto(errPipe[0], result.errors);
+            if (fds[0].revents != 0 && options.slowReaderChunk > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (inputHeld && result.output.find(options.inputAfter) != std::string::npos) {
+            inputHeld = false;
+            if (options.outputReaderLeaves && outRead != inWrite) {
+                ::close(outRead);
+                outRead = -1;
+                outOpen = false;
+            }
+            sendInput();
+        }
+        if (!exited && !result.timedOut && options.timeoutSeconds > 0 &&
+            std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            result.timedOut = true;
         }
         if (!exited && ::waitpid(child, &raw, WNOHANG) == child) exited = true;
         // The slave side stays open in this process: once the program is gone
@@ -146,7 +187,7 @@ Result run(const std::string& program, const std::string& directory, const std::
     result.status = statusOf(raw);
     ::close(errPipe[0]);
     if (inWrite >= 0 && inWrite != outRead) ::close(inWrite);
-    ::close(outRead);
+    if (outRead >= 0) ::close(outRead);
     if (slave >= 0) ::close(slave);
     return result;
 }

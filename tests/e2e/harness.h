@@ -2,6 +2,7 @@
 // or from a pseudo-terminal, and returns every byte it wrote.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct Result {
     std::string output;  // standard output
     std::string errors;  // standard error stream
     int status = -1;     // exit status, or 128 + signal
+    bool timedOut = false;  // killed after Options::timeoutSeconds
 };
 
 // The terminal is set up with no echo and no output processing, so the bytes
@@ -29,6 +31,30 @@ struct Options {
     // Run as an unprivileged user when the tests run as root, so that file
     // permissions hold (the directory must then be open to that user).
     bool unprivileged = false;
+
+    // Surroundings that fault, for the tests of how the program meets them.
+    // Standard descriptors (0, 1, 2) closed in the program before it starts.
+    std::vector<int> closedDescriptors;
+    // A limit on the size of the files the program writes (bytes); negative: none.
+    long fileSizeLimit = -1;
+    // Pipe mode: the program's ends of its input and output pipes non-blocking.
+    bool nonBlockingInput = false;
+    bool nonBlockingOutput = false;
+    // Pipe mode: the output pipe's capacity in bytes; 0 leaves the system's.
+    int outputPipeSize = 0;
+    // A slow reader: the standard output is read at most this many bytes at
+    // a time, with a pause after each read; 0 reads as fast as it comes.
+    std::size_t slowReaderChunk = 0;
+    // The input is held back until the standard output holds this text.
+    std::string inputAfter;
+    // With inputAfter: the reader of the standard output leaves (its end is
+    // closed) before the input is sent.
+    bool outputReaderLeaves = false;
+    // The program is started through this command (searched on the path),
+    // which is given the program and its arguments.
+    std::vector<std::string> launcher;
+    // The program is killed after this many seconds; 0 waits for ever.
+    int timeoutSeconds = 0;
 };
 
 Result run(const std::string& program, const std::string& directory, const std::string& input,

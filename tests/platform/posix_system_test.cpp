@@ -1,0 +1,244 @@
+// The POSIX platform against a system that interrupts, stalls and refuses
+// its calls: each call goes through a table in which the tests stand in for
+// the system where the fault is wanted and pass everything else on.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::Access;
+using platform::Failure;
+using platform::FileHandle;
+
+// What the stand-in system does next; reset by each test.
+struct Script {
+    int openFailures = 0;  // so many opens fail with openError first
+    int openError = 0;
+    int truncateFailures = 0;  // so many cuts fail with EINTR first
+    int closeError = 0;        // close closes, then reports this
+    bool writesTakeNothing = false;
+    int busyWrites = 0;  // so many stream writes answer EAGAIN first
+    int busyReads = 0;   // so many stream reads answer EAGAIN first
+    std::string streamWritten;  // what the stream writes took
+    std::string streamInput;    // what the stream reads give
+    int opens = 0, truncates = 0, writes = 0, pwrites = 0, polls = 0, closes = 0;
+};
+Script script;
+
+// A loop that never ends is cut short here, so that it fails instead of hanging.
+constexpr int endless = 1000;
+
+int failWith(int error) {
+    errno = error;
+    return -1;
+}
+
+const platform::PosixCalls standIn = {
+    [](const char* name, int flags, mode_t mode) {
+        ++script.opens;
+        if (script.openFailures > 0) {
+            --script.openFailures;
+            return failWith(script.openError);
+        }
+        return platform::systemCalls().open(name, flags, mode);
+    },
+    [](int, void* buffer, std::size_t size) -> ssize_t {
+        if (script.busyReads > 0) {
+            --script.busyReads;
+            return failWith(EAGAIN);
+        }
+        std::size_t count = std::min(size, script.streamInput.size());
+        script.streamInput.copy(static_cast<char*>(buffer), count);
+        script.streamInput.erase(0, count);
+        return static_cast<ssize_t>(count);
+    },
+    [](int fd, const void* bytes, std::size_t count) -> ssize_t {
+        if (++script.writes > endless) return failWith(EIO);
+        if (fd > STDERR_FILENO) return platform::systemCalls().write(fd, bytes, count);
+        if (script.writesTakeNothing) return 0;
+        if (script.busyWrites > 0) {
+            --script.busyWrites;
+            return failWith(EAGAIN);
+        }
+        std::size_t taken = (count + 1) / 2;  // a partial write, as a full pipe gives
+        script.streamWritten.append(static_cast<const char*>(bytes), taken);
+        return static_cast<ssize_t>(taken);
+    },
+    [](int fd, void* buffer, std::size_t size, off_t position) {
+        return platform::systemCalls().pread(fd, buffer, size, position);
+    },
+    [](int fd, const void* bytes, std::size_t count, off_t position) -> ssize_t {
+        if (++script.pwrites > endless) return failWith(EIO);
+        if (script.writesTakeNothing) return 0;
+        return platform::systemCalls().pwrite(fd, bytes, count, position);
+    },
+    [](int fd, off_t length) {
+        ++script.truncates;
+        if (script.truncateFailures > 0) {
+            --script.truncateFailures;
+            return failWith(EINTR);
+        }
+        return platform::systemCalls().ftruncate(fd, length);
+    },
+    [](int fd) {
+        ++script.closes;
+        int result = platform::systemCalls().close(fd);
+        return script.closeError != 0 ? failWith(script.closeError) : result;
+    },
+    [](pollfd* entries, nfds_t count, int) {
+        ++script.polls;
+        for (nfds_t i = 0; i < count; ++i) entries[i].revents = entries[i].events;
+        return static_cast<int>(count);
+    },
+};
+
+struct FaultySystem : ::testing::Test {
+    support::TempDir dir;
+    platform::PosixSystem system{standIn};
+    FaultySystem() { script = Script{}; }
+};
+
+TEST_F(FaultySystem, InterruptedOpensAndCutsAreRetried) {
+    support::writeFile("report.dat", "an older and longer report\r\n");
+    FileHandle handle;
+    script.openFailures = 3;
+    script.openError = EINTR;
+    ASSERT_EQ(system.openExisting("report.dat", Access::readWrite, handle), Failure::none);
+    EXPECT_EQ(script.opens, 4);
+    script.truncateFailures = 2;
+    EXPECT_EQ(system.cutAt(handle, 0), Failure::none);
+    EXPECT_EQ(script.truncates, 3);
+    // Read-write, not a fallback: the handle takes a write.
+    EXPECT_EQ(system.writeAt(handle, 0, "new\r\n", 5), Failure::none);
+    EXPECT_EQ(system.close(handle), Failure::none);
+    EXPECT_EQ(support::readFile("report.dat"), "new\r\n");
+
+    script.openFailures = 2;
+    FileHandle created;
+    ASSERT_EQ(system.createNew("new.dat", Access::readWrite, created), Failure::none);
+    EXPECT_EQ(system.writeAt(created, 0, "x\r\n", 3), Failure::none);
+    EXPECT_EQ(system.close(created), Failure::none);
+    EXPECT_EQ(support::readFile("new.dat"), "x\r\n");
+}
+
+TEST_F(FaultySystem, AWriteThatTakesNothingFails) {
+    support::writeFile("report.dat", "kept\r\n");
+    FileHandle handle;
+    ASSERT_EQ(system.openExisting("report.dat", Access::readWrite, handle), Failure::none);
+    script.writesTakeNothing = true;
+    EXPECT_EQ(system.writeAt(handle, 0, "lost\r\n", 6), Failure::ioError);
+    EXPECT_EQ(script.pwrites, 1);
+    // The console gives the record up after one such write.
+    system.writeStream(platform::Stream::output, "record", 6);
+    EXPECT_EQ(script.writes, 1);
+    EXPECT_EQ(script.streamWritten, "");
+    EXPECT_EQ(system.close(handle), Failure::none);
+    EXPECT_EQ(support::readFile("report.dat"), "kept\r\n");
+}
+
+TEST_F(FaultySystem, NonBlockingStreamsAreWaitedFor) {
+    script.busyWrites = 3;
+    const std::string record = "Give Time (0 to 1900 AD):";
+    system.writeStream(platform::Stream::output, record.data(), record.size());
+    EXPECT_EQ(script.streamWritten, record);
+    EXPECT_EQ(script.polls, 3);
+
+    script.polls = 0;
+    script.busyReads = 2;
+    script.streamInput = "1500\r\n";
+    char buffer[132];
+    Failure failure = Failure::ioError;
+    std::size_t count = system.readInput(buffer, sizeof buffer, failure);
+    EXPECT_EQ(failure, Failure::none);
+    EXPECT_EQ(std::string(buffer, count), "1500\r\n");
+    EXPECT_EQ(script.polls, 2);
+}
+
+TEST_F(FaultySystem, OpenAndCloseFailuresKeepTheirCause) {
+    struct Case {
+        int error;
+        Failure failure;
+    };
+    const std::vector<Case> opens = {
+        {ENOSPC, Failure::noSpace},      {EDQUOT, Failure::noSpace},
+        {EIO, Failure::ioError},         {EACCES, Failure::accessDenied},
+        {ENOENT, Failure::notFound},     {EMFILE, Failure::tooManyOpen},
+        {ENAMETOOLONG, Failure::invalidName},
+    };
+    for (const Case& c : opens) {
+        SCOPED_TRACE(c.error);
+        FileHandle handle;
+        script.openFailures = 1;
+        script.openError = c.error;
+        EXPECT_EQ(system.createNew("new.dat", Access::readWrite, handle), c.failure);
+        EXPECT_FALSE(support::fileExists("new.dat"));
+    }
+    // A close is never retried: the descriptor is gone whatever it reports.
+    const std::vector<Case> closes = {
+        {EINTR, Failure::none}, {EIO, Failure::ioError}, {ENOSPC, Failure::noSpace},
+        {EDQUOT, Failure::noSpace}};
+    for (const Case& c : closes) {
+        SCOPED_TRACE(c.error);
+        FileHandle handle;
+        script.closeError = 0;
+        ASSERT_EQ(system.createNew("closed.dat", Access::readWrite, handle), Failure::none);
+        script.closes = 0;
+        script.closeError = c.error;
+        EXPECT_EQ(system.close(handle), c.failure);
+        EXPECT_EQ(script.closes, 1);
+        EXPECT_EQ(::fcntl(static_cast<int>(handle.value), F_GETFD), -1);
+        script.closeError = 0;
+        ASSERT_EQ(system.remove("closed.dat"), Failure::none);
+    }
+}
+
+TEST_F(FaultySystem, AClosedHandleHasNoIdentity) {
+    FileHandle handle;
+    ASSERT_EQ(system.createNew("a.dat", Access::readWrite, handle), Failure::none);
+    platform::FileIdentity identity;
+    EXPECT_TRUE(system.identity(handle, identity));
+    ASSERT_EQ(system.close(handle), Failure::none);
+    EXPECT_FALSE(system.identity(handle, identity));
+}
+
+// With the standard descriptors closed (and no null device to put on them),
+// a file must not take one, or the console's bytes would go into it.
+TEST(PosixSystem, FilesNeverTakeAStandardDescriptor) {
+    support::TempDir dir;
+    support::writeFile("old.dat", "old\r\n");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        platform::PosixSystem system;
+        FileHandle created, existing;
+        int status = 0;
+        if (system.createNew("new.dat", Access::readWrite, created) != Failure::none) status |= 1;
+        if (system.openExisting("old.dat", Access::readOnly, existing) != Failure::none) status |= 2;
+        if (created.value <= STDERR_FILENO || existing.value <= STDERR_FILENO) status |= 4;
+        if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || ::fcntl(STDOUT_FILENO, F_GETFD) != -1) status |= 8;
+        ::_exit(status);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(support::readFile("new.dat"), "");
+    EXPECT_EQ(support::readFile("old.dat"), "old\r\n");
+}
+
+}  // namespace
