@@ -41,8 +41,11 @@ private:
 
     const PosixCalls* calls_;
     // A terminal line is delivered with CR LF; the part that did not fit the
-    // caller's buffer waits here for the next read, as a console does.
-    static constexpr std::size_t lineCapacity = 4098;
+    // caller's buffer waits here for the next read, as a console does.  A
+    // terminal in canonical mode gives at most 4096 bytes a line, its LF
+    // included; with the CR put before the LF and one byte spare that is 4098.
+    static constexpr std::size_t terminalLineLimit = 4096;
+    static constexpr std::size_t lineCapacity = terminalLineLimit + 2;
     char line_[lineCapacity] = {};
     std::size_t lineStart_ = 0;
     std::size_t lineEnd_ = 0;
