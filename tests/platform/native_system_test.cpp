@@ -57,7 +57,7 @@ TEST_F(NativeFiles, ReadsAndWritesAtPositionsAndCuts) {
 
     FileHandle reader = open("data.dat", Access::readOnly);
     EXPECT_EQ(system.cutAt(reader, 0), Failure::accessDenied);
-    EXPECT_NE(system.writeAt(reader, 0, "x", 1), Failure::none);
+    EXPECT_EQ(system.writeAt(reader, 0, "x", 1), Failure::accessDenied);
     EXPECT_EQ(system.close(reader), Failure::none);
     EXPECT_EQ(support::readFile("data.dat"), "01ab\r\n\x1a" "7");
 }
