@@ -10,7 +10,7 @@
 
 #include "app/coefficients.h"
 #include "app/report.h"
-#include "platform/posix/posix_system.h"
+#include "platform/native_system.h"
 #include "textio/edited_output.h"
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
@@ -90,7 +90,7 @@ void askEpoch(textio::Runtime& run, textio::FreeFormReader& reader) {
 }  // namespace talvorin
 
 int main(int argc, char** argv) {
-    static platform::PosixSystem system;
+    static platform::NativeSystem system;
     static textio::Runtime run(system);
     run.argumentCount = argc;
     run.arguments = argv;

@@ -36,6 +36,19 @@ bool drainInto(int fd, std::string& into, std::size_t limit = 4096) {
     return got < 0 && errno == EINTR;
 }
 
+#ifndef E2E_LAUNCHER
+#define E2E_LAUNCHER ""
+#endif
+
+#ifndef E2E_UNPRIVILEGED_LAUNCHER
+#define E2E_UNPRIVILEGED_LAUNCHER ""
+#endif
+
+// Starts every program, when not empty; the second one those run unprivileged.
+constexpr const char* launcher = E2E_LAUNCHER;
+constexpr const char* unprivilegedLauncher = E2E_UNPRIVILEGED_LAUNCHER;
+constexpr bool launched = launcher[0] != '\0';
+
 int statusOf(int raw) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -115,10 +128,11 @@ Result run(const std::string& program, const std::string& directory, const std::
         }
         std::vector<char*> argv;
         for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
+        if (launched) argv.push_back(const_cast<char*>(dropPrivileges ? unprivilegedLauncher : launcher));
         argv.push_back(const_cast<char*>(executable.c_str()));
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        if (options.launcher.empty()) ::execv(executable.c_str(), argv.data());
+        if (options.launcher.empty()) ::execv(argv[0], argv.data());
         else ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -1,5 +1,7 @@
 // Runs a real executable in a directory with its standard input from a pipe
-// or from a pseudo-terminal, and returns every byte it wrote.
+// or from a pseudo-terminal, and returns every byte it wrote.  A program
+// built for another platform is started through the build's launcher
+// (Wine for Windows), from the same harness.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,23 @@ enum class Input {
     pipe,      // standard input a pipe, standard output a pipe
     terminal,  // standard input and output the slave side of a pseudo-terminal
 };
+
+#ifndef E2E_TERMINAL_CASES
+#define E2E_TERMINAL_CASES 1
+#endif
+
+// False where the program is no native one: under Wine a pseudo-terminal is
+// no console, so only the pipe cases are run there.
+inline constexpr bool terminalCases = E2E_TERMINAL_CASES != 0;
+
+// The ways to start a program that this build can test.
+#if E2E_TERMINAL_CASES
+inline constexpr Input inputModes[] = {Input::pipe, Input::terminal};
+#else
+inline constexpr Input inputModes[] = {Input::pipe};
+#endif
+
+constexpr bool available(Input mode) { return mode == Input::pipe || terminalCases; }
 
 struct Result {
     std::string output;  // standard output
@@ -30,6 +49,8 @@ struct Options {
     std::vector<std::string> arguments;
     // Run as an unprivileged user when the tests run as root, so that file
     // permissions hold (the directory must then be open to that user).
+    // Under Wine the server, not the program, opens the files: such a run
+    // goes through the launcher whose server runs as that user.
     bool unprivileged = false;
 
     // Surroundings that fault, for the tests of how the program meets them.

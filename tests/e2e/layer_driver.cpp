@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_system.h"
+#include "platform/native_system.h"
 #include "textio/free_form_output.h"
 #include "textio/run.h"
 #include "textio/record.h"
@@ -51,7 +51,7 @@ void readLine(textio::Runtime& run, int unitNumber) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static platform::PosixSystem system;
+    static platform::NativeSystem system;
     static textio::Runtime run(system);
     run.argumentCount = argc;
     run.arguments = argv;

@@ -36,7 +36,7 @@ const std::string banner =
 
 TEST_F(LayerRun, RedirectedOutputGetsTheScreensBytes) {
     const std::string shown = "first\r\n0second\r\n\r\nlast\r\nStop - Program terminated.\r\n";
-    for (e2e::Input mode : {e2e::Input::pipe, e2e::Input::terminal}) {
+    for (e2e::Input mode : e2e::inputModes) {
         e2e::Result result = drive(banner + "close 0 KEEP\nstop\n", "", mode);
         EXPECT_EQ(result.output, shown);
         EXPECT_EQ(result.errors, "");
@@ -75,6 +75,7 @@ TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {
     };
     for (const Case& c : {Case{e2e::Input::pipe, ""}, Case{e2e::Input::terminal, ""},
                           Case{e2e::Input::terminal, "12\x1a\n"}}) {
+        if (!e2e::available(c.mode)) continue;
         e2e::Result result = drive(script, c.input, c.mode);
         EXPECT_EQ(result.errors, report);
         EXPECT_EQ(result.status, 1);
@@ -87,14 +88,16 @@ TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {
 
 TEST_F(LayerRun, ATerminalLineHoldsAtMost130Characters) {
     const std::string script = "write -34000 Prompt:\nreadline -33000\nstop\n";
+    e2e::Result piped = drive(script, std::string(300, '7') + "\n", e2e::Input::pipe);
+    EXPECT_EQ(piped.output, "Prompt:\r\ngot:" + std::string(300, '7') + "\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(piped.status, 0) << "a pipe has no line limit";
+    if (!e2e::terminalCases) return;
     e2e::Result fits = drive(script, std::string(130, '7') + "\n", e2e::Input::terminal);
     EXPECT_EQ(fits.output, "Prompt:\r\ngot:" + std::string(130, '7') + "\r\nStop - Program terminated.\r\n");
     EXPECT_EQ(fits.status, 0);
     e2e::Result tooLong = drive(script, std::string(131, '7') + "\n", e2e::Input::terminal);
     EXPECT_EQ(tooLong.errors, "\r\nrun-time error F6407: READ(CON)\r\n- console line too long\r\n");
     EXPECT_EQ(tooLong.status, 1);
-    e2e::Result piped = drive(script, std::string(300, '7') + "\n", e2e::Input::pipe);
-    EXPECT_EQ(piped.status, 0) << "a pipe has no line limit";
 }
 
 TEST_F(LayerRun, AReadOnlyFileFailsAtTheFirstOutputAndIsUntouched) {
@@ -132,6 +135,7 @@ TEST_F(LayerRun, ABlankNameIsTakenFromTheCommandLineOrAskedFor) {
     e2e::Result fromArguments = drive("open 5  \nwrite 5 a\nstop\n", "", e2e::Input::pipe, options);
     EXPECT_EQ(fromArguments.status, 0);
     EXPECT_EQ(get("fromargs.dat"), " a\r\n");
+    if (!e2e::terminalCases) return;
 
     e2e::Result asked = drive("open 6 \nwrite 6 b\nstop\n", "  \ntyped.dat\n", e2e::Input::terminal);
     EXPECT_EQ(asked.output,

@@ -140,8 +140,6 @@ struct ProgramRun : ::testing::Test {
     }
 };
 
-constexpr e2e::Input bothModes[] = {e2e::Input::pipe, e2e::Input::terminal};
-
 TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
     struct Case {
         std::string typed;
@@ -166,7 +164,7 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
     const std::string coefficients = coefficientFile(ramp);
     const std::string flatCoefficients = coefficientFile(flat);
     for (const Case& c : cases) {
-        for (e2e::Input mode : bothModes) {
+        for (e2e::Input mode : e2e::inputModes) {
             const std::string& file = c.table == &ramp ? coefficients : flatCoefficients;
             put("KVR_coeff_00.inp", file);
             put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
@@ -237,7 +235,7 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
          title + "Time:     2.5AD\r\n" + headingsAfterTime},
     };
     for (const Case& c : cases) {
-        for (e2e::Input mode : bothModes) {
+        for (e2e::Input mode : e2e::inputModes) {
             SCOPED_TRACE(c.name + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
             e2e::removeDirectory(dir);
             dir = e2e::makeDirectory();
@@ -255,7 +253,7 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
 
 TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
     const std::string report = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
-    for (e2e::Input mode : bothModes) {
+    for (e2e::Input mode : e2e::inputModes) {
         put("KVR_coeff_00.inp", coefficientFile(ramp));
         e2e::Result result = start("", mode);
         EXPECT_EQ(result.status, 1);

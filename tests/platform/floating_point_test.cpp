@@ -5,6 +5,7 @@
 #include <cfenv>
 
 #include "platform/floating_point.h"
+#include "tests/support/floating_point_traps.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int armed = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_NE(feenableexcept(armed), -1);
+    ASSERT_TRUE(support::enableTraps(armed));
     {
         platform::TrapsHeld held;
         sink = huge * 10.0;   // overflow
@@ -25,9 +26,9 @@ TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
         long double wide = static_cast<long double>(huge);
         sink = static_cast<double>(wide * wide);  // through the x87 unit as well
     }
-    const int stillArmed = fegetexcept();
+    const int stillArmed = support::enabledTraps();
     const int raised = std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT);
-    fedisableexcept(armed);
+    support::disableTraps(armed);
     EXPECT_EQ(stillArmed, armed);
     EXPECT_EQ(raised, 0) << "flags raised while held are dropped";
 }

@@ -1,17 +1,32 @@
 #include "tests/support/temp_dir.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace support {
+namespace {
+
+// A new directory of a random name: process ids repeat (under Wine
+// often), so a name derived from one would not do.
+std::string makeUniqueDirectory() {
+    std::random_device seed;
+    std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 | seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = base / ("talvorin-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) return candidate.string();
+    }
+    throw std::runtime_error("no new temporary directory");
+}
+
+}  // namespace
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvorin-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = makeUniqueDirectory();
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
 }

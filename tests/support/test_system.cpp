@@ -1,8 +1,18 @@
 #include "tests/support/test_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace support {
+
+TestSystem::~TestSystem() {
+    for (std::intptr_t handle : openHandles_) files_.close(platform::FileHandle{handle});
+}
+
+platform::Failure TestSystem::opened(platform::Failure failure, platform::FileHandle handle) {
+    if (failure == platform::Failure::none) openHandles_.push_back(handle.value);
+    return failure;
+}
 
 bool TestSystem::isTerminal(platform::Stream stream) {
     switch (stream) {
@@ -48,12 +58,12 @@ void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::si
 
 platform::Failure TestSystem::openExisting(const char* name, platform::Access access,
                                            platform::FileHandle& handle) {
-    return files_.openExisting(name, access, handle);
+    return opened(files_.openExisting(name, access, handle), handle);
 }
 
 platform::Failure TestSystem::createNew(const char* name, platform::Access access,
                                         platform::FileHandle& handle) {
-    return files_.createNew(name, access, handle);
+    return opened(files_.createNew(name, access, handle), handle);
 }
 
 platform::Failure TestSystem::readAt(platform::FileHandle handle, std::uint64_t position,
@@ -85,6 +95,7 @@ platform::Failure TestSystem::cutAt(platform::FileHandle handle, std::uint64_t p
 }
 
 platform::Failure TestSystem::close(platform::FileHandle handle) {
+    std::erase(openHandles_, handle.value);
     const platform::Failure failure = files_.close(handle);
     return closeFault != platform::Failure::none ? closeFault : failure;
 }

@@ -1,4 +1,4 @@
-// A platform for in-process tests: real files (through the POSIX seam), the
+// A platform for in-process tests: real files (through the native seam), the
 // standard streams in memory, faults injected on request, and an exit that
 // unwinds instead of ending the test process.
 #pragma once
@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/posix/posix_system.h"
+#include "platform/native_system.h"
 #include "textio/failures.h"
 #include "textio/run.h"
 
@@ -20,6 +21,13 @@ struct ProcessExit {
 
 class TestSystem final : public platform::System {
 public:
+    TestSystem() = default;
+    TestSystem(const TestSystem&) = delete;
+    TestSystem& operator=(const TestSystem&) = delete;
+    // Closes every file a test left open: a directory holding an open file
+    // cannot be removed on Windows.
+    ~TestSystem() override;
+
     bool inputTerminal = false;
     bool outputTerminal = false;
     std::string input;  // the bytes of the standard input
@@ -59,7 +67,10 @@ protected:
     void endProcess(int status) override;
 
 private:
-    platform::PosixSystem files_;
+    platform::Failure opened(platform::Failure failure, platform::FileHandle handle);
+
+    platform::NativeSystem files_;
+    std::vector<std::intptr_t> openHandles_;
     std::size_t inputPosition_ = 0;
     std::string pendingLine_;  // terminal: the rest of a typed line
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/floating_point_traps.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
@@ -256,9 +257,9 @@ TEST_F(EditedFile, NoTrapWhileTrapsAreArmed) {
         std::bit_cast<double>(std::uint64_t{0x8000000000000000}),  // -0
     };
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_NE(feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), -1);
+    ASSERT_TRUE(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
     statement("(F6.1,F12.9,F7.0)", values);
-    fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
     EXPECT_EQ(records(), (std::vector<std::string>{"******  .000000000" "1#INF..",
                                                    "1#SNAN1#QNAN......" "     0."}));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/floating_point_traps.h"
 #include "textio/decimal_digits.h"
 #include "textio/fixed_field.h"
 
@@ -423,13 +424,13 @@ TEST(RenderFixedFieldTest, NoTrapForExtremeValuesWhileTrapsAreArmed) {
     std::vector<std::string> texts;
     texts.reserve(std::size(values) * std::size(fields));
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_NE(feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), -1);
+    ASSERT_TRUE(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
     for (std::uint64_t bits : values) {
         for (const Field& field : fields) {
             texts.push_back(fieldText(fromBits(bits), field.width, field.decimals));
         }
     }
-    fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 
     // Spot checks that the fields were really rendered.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/floating_point_traps.h"
+
 namespace {
 
 using textio::convertNumberText;
@@ -192,19 +194,19 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
         {"9.87654321d22", NumberTextStatus::ok, "9.87654321e22"},
         {"1234567.25-22", NumberTextStatus::ok, "1234567.25e-22"},
     };
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     for (const Row& row : rows) {
         double value = 0.0;
         const NumberTextStatus status = convertNumberText(row.text, value);
-        fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         EXPECT_EQ(status, row.status) << row.text;
         if (row.sameAs != nullptr) {
             EXPECT_EQ(bitsOf(value), bitsOf(reference(row.sameAs))) << row.text;
         }
-        feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     }
-    const int armed = fegetexcept();
-    fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int armed = support::enabledTraps();
+    support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     EXPECT_EQ(armed, FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // held traps are back after each call
 }
 

@@ -2,8 +2,7 @@
 // reconnection.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,7 +57,7 @@ TEST_F(OpenClose, OpenFailures) {
     EXPECT_EQ(expectFailure([&] { open(14, "no/such/dir.txt"); }).errorNumber, 6416);
     EXPECT_EQ(expectFailure([&] { open(14, std::string(260, 'n')); }).errorNumber, 6412);
     EXPECT_EQ(expectFailure([&] { open(14, "lpt1.txt"); }).errorNumber, 6416);
-    ::mkdir("adir", 0755);
+    std::filesystem::create_directory("adir");
     EXPECT_EQ(expectFailure([&] { open(14, "adir"); }).errorNumber, 6414);
 
     for (int unit = 100; unit < 160; ++unit) open(unit, std::string("f").append(std::to_string(unit)));

@@ -1,0 +1,49 @@
+# Running the Windows build under Wine: the test programs, their discovery
+# and the end-to-end tests all start through one launcher script in the
+# build tree, which sets the build's own prefix.
+find_program(TALVORIN_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
+find_program(TALVORIN_WINESERVER wineserver HINTS /usr/lib/wine REQUIRED)
+set(TALVORIN_WINE_LINGER 10)  # seconds the server outlives the last program
+
+# talvorin_wine_launcher(script prefix [user]): a launcher on its own prefix,
+# made ready for use; with `user`, a prefix of that user, for programs run
+# as that user (Wine refuses a prefix that another user owns).
+function(talvorin_wine_launcher script prefix)
+  set(TALVORIN_WINE_PREFIX ${prefix})
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run.in ${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  if(EXISTS "${prefix}/system.reg")
+    return()
+  endif()
+  # A fresh prefix reports its own creation on the error stream at its
+  # first use: it is made here, once, before any test compares that stream.
+  message(STATUS "Creating the Wine prefix ${prefix}")
+  set(as_user)
+  if(ARGC GREATER 2)
+    file(MAKE_DIRECTORY ${prefix})
+    execute_process(COMMAND chown ${ARGV2}:${ARGV2} ${prefix})
+    set(as_user setpriv --reuid=${ARGV2} --regid=${ARGV2} --clear-groups)
+  endif()
+  execute_process(COMMAND ${as_user} ${script} wineboot --init
+                  RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${as_user} ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix}
+                          ${TALVORIN_WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
+  if(NOT booted EQUAL 0 OR NOT EXISTS "${prefix}/system.reg")
+    message(FATAL_ERROR "wineboot could not create ${prefix}")
+  endif()
+endfunction()
+
+set(TALVORIN_WINE_RUN "${CMAKE_BINARY_DIR}/wine/run")
+talvorin_wine_launcher(${TALVORIN_WINE_RUN} "${CMAKE_BINARY_DIR}/wine/prefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVORIN_WINE_RUN})
+
+# Run by root, the end-to-end tests run some programs as the unprivileged
+# user "nobody", so that file permissions hold: under Wine the server opens
+# the files, and it must run as that user too, on a prefix of its own.
+execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(TALVORIN_WINE_RUN_UNPRIVILEGED "")
+if(user STREQUAL "0")
+  set(TALVORIN_WINE_RUN_UNPRIVILEGED "${CMAKE_BINARY_DIR}/wine/run-unprivileged")
+  talvorin_wine_launcher(${TALVORIN_WINE_RUN_UNPRIVILEGED} "${CMAKE_BINARY_DIR}/wine/prefix-unprivileged" 65534)
+endif()

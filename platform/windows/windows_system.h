@@ -1,0 +1,35 @@
+// The Windows implementation of the platform seam, on the Win32 API alone:
+// the standard streams are the process's handles, never the C runtime's
+// streams, which would translate line ends and stop at byte 26.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/system.h"
+
+namespace platform {
+
+class WindowsSystem final : public System {
+public:
+    void prepareStandardStreams() override;
+    bool isTerminal(Stream stream) override;
+    std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
+    void writeStream(Stream stream, const char* bytes, std::size_t count) override;
+    Failure openExisting(const char* name, Access access, FileHandle& handle) override;
+    Failure createNew(const char* name, Access access, FileHandle& handle) override;
+    Failure readAt(FileHandle handle, std::uint64_t position, char* buffer, std::size_t size,
+                   std::size_t& count) override;
+    Failure writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
+                    std::size_t count) override;
+    Failure cutAt(FileHandle handle, std::uint64_t position) override;
+    Failure close(FileHandle handle) override;
+    Failure remove(const char* name) override;
+    bool identity(FileHandle handle, FileIdentity& identity) override;
+    bool armFloatingPointTraps(TrapHandler handler) override;
+    bool atOrderlyExit(ExitRoutine routine) override;
+
+protected:
+    void endProcess(int status) override;
+};
+
+}  // namespace platform
