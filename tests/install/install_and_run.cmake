@@ -19,7 +19,8 @@ endif()
 
 file(COPY "${prefix}/${DEMO_DIR}/KVR_coeff_00.inp" DESTINATION "${run_dir}")
 file(WRITE "${WORK_DIR}/epoch.txt" "1500\n")
-execute_process(COMMAND "${prefix}/${BINDIR}/${PROGRAM}"
+# A cross-built program runs through its emulator (Wine for Windows).
+execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${PROGRAM}"
                 WORKING_DIRECTORY "${run_dir}"
                 INPUT_FILE "${WORK_DIR}/epoch.txt"
                 RESULT_VARIABLE status OUTPUT_VARIABLE console ERROR_VARIABLE errors)
