@@ -185,7 +185,90 @@ RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
     return RepeatCountStatus::ok;
 }
 
+// Hand-over point to the exact slow path (scanNumber and toDouble): more than
+// 19 significant digits (the significand may not fit 64 bits), a significand
+// above 2^53 or a power of ten beyond 10^22 (either may not be an exact
+// double), or a text that is not a number text.  Below it Clinger's
+// observation holds: one correctly rounded multiplication or division of two
+// exact doubles is the nearest double to the decimal value, and the bounds
+// keep it far from overflow and underflow, so only inexact can be raised.
+const char* convertCommonNumber(const char* first, const char* last, double& value) {
+    constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
+    constexpr int largestExactPower = 22;
+    constexpr int mostCommonDigits = 19;
+    constexpr int exponentCap = 100'000;  // far beyond every decided exponent
+
+    const char* p = first;
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Every digit goes into the significand; leading zeros leave it 0 and are
+    // not counted.  Past 19 counted digits it may wrap, but is then refused.
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    const char* const integerStart = p;
+    for (; p != last && isDigit(*p); ++p) {
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+        significantDigits += significand != 0 ? 1 : 0;
+    }
+    std::ptrdiff_t digitCount = p - integerStart;
+    std::int64_t exponent = 0;
+    if (p != last && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; p != last && isDigit(*p); ++p) {
+            significand = significand * 10 + static_cast<unsigned>(*p - '0');
+            significantDigits += significand != 0 ? 1 : 0;
+        }
+        exponent = fractionStart - p;
+        digitCount += p - fractionStart;
+    }
+    if (digitCount == 0) return nullptr;  // no significand: not a number text
+
+    // The exponent part, taken only when complete: a letter, a sign or both,
+    // then at least one digit.
+    const char* const exponentStart = p;
+    const bool letter = p != last && isExponentLetter(*p);
+    if (letter) ++p;
+    bool exponentNegative = false;
+    const bool sign = p != last && (*p == '+' || *p == '-');
+    if (sign) exponentNegative = *p++ == '-';
+    if ((letter || sign) && p != last && isDigit(*p)) {
+        int written = 0;
+        for (; p != last && isDigit(*p); ++p) {
+            if (written < exponentCap) written = written * 10 + (*p - '0');
+        }
+        exponent += exponentNegative ? -written : written;
+    } else {
+        p = exponentStart;
+    }
+
+    if (significantDigits > mostCommonDigits) return nullptr;
+    if (significand == 0) {
+        value = negative ? -0.0 : 0.0;  // a zero significand, whatever the exponent
+        return p;
+    }
+    if (significand > largestExactSignificand || exponent < -largestExactPower ||
+        exponent > largestExactPower) {
+        return nullptr;
+    }
+    const double exact = static_cast<double>(significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitudeValue = exponent < 0 ? exact / power : exact * power;
+    value = negative ? -magnitudeValue : magnitudeValue;
+    return p;
+}
+
 NumberTextStatus convertNumberText(std::string_view text, double& value) {
+    const char* const last = text.data() + text.size();
+    double common = 0.0;
+    const char* const end = convertCommonNumber(text.data(), last, common);
+    if (end != nullptr && end == last) {
+        value = common;
+        return NumberTextStatus::ok;
+    }
     DecimalValue decimal;
     const std::size_t length = scanNumber(text, decimal);
     if (length > 0 && length == text.size()) return toDouble(decimal, value);
