@@ -1,8 +1,10 @@
 #include "textio/number_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -84,6 +86,40 @@ std::size_t scanNumber(std::string_view text, DecimalValue& decimal) {
         i = j;
     }
     return i;
+}
+
+// Eight digit bytes from `p` as their number, or false when they are not all
+// digits.  On a little-endian machine the first digit is the lowest byte:
+// neighbouring digits are joined into pairs, pairs into fours, fours into
+// the eight, each step one multiplication over all lanes at once.
+bool eightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t zeros = 0x3030303030303030;  // '0' in every byte
+    constexpr std::uint64_t sixes = 0x0606060606060606;  // past '9' from 0x3A on
+    if ((bytes & highNibbles) != zeros || ((bytes + sixes) & highNibbles) != zeros) return false;
+    std::uint64_t lanes = bytes - zeros;
+    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+    value = (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// Takes the digits from `p` into `significand` (wrapping past 19 of them)
+// and returns the end of the digits.
+const char* accumulateDigits(const char* p, const char* last, std::uint64_t& significand) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t eight = 0;
+        while (last - p >= 8 && eightDigits(p, eight)) {
+            significand = significand * 100'000'000 + eight;
+            p += 8;
+        }
+    }
+    for (; p != last && isDigit(*p); ++p) {
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return p;
 }
 
 constexpr std::array<double, 23> exactPowersOfTen = {
@@ -185,10 +221,11 @@ RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
     return RepeatCountStatus::ok;
 }
 
-// Hand-over point to the exact slow path (scanNumber and toDouble): more than
-// 19 significant digits (the significand may not fit 64 bits), a significand
-// above 2^53 or a power of ten beyond 10^22 (either may not be an exact
-// double), or a text that is not a number text.  Below it Clinger's
+// Hand-over point to the exact slow path (scanNumber and toDouble, which go
+// on to the library's conversion): more than 19 significant digits (the
+// significand may not fit 64 bits), a significand above 2^53 or a power of
+// ten beyond 10^22 (either may not be an exact double), or a text that is not
+// a number text.  Below it Clinger's
 // observation holds: one correctly rounded multiplication or division of two
 // exact doubles is the nearest double to the decimal value, and the bounds
 // keep it far from overflow and underflow, so only inexact can be raised.
@@ -204,23 +241,26 @@ const char* convertCommonNumber(const char* first, const char* last, double& val
         negative = *p == '-';
         ++p;
     }
-    // Every digit goes into the significand; leading zeros leave it 0 and are
-    // not counted.  Past 19 counted digits it may wrap, but is then refused.
+    // Leading zeros, before the point and after it while the significand is
+    // still 0, only move the point; every digit from the first non-zero one
+    // on goes into the significand and is counted.  Past 19 counted digits
+    // the significand may wrap, but is then refused.
     std::uint64_t significand = 0;
-    int significantDigits = 0;
     const char* const integerStart = p;
-    for (; p != last && isDigit(*p); ++p) {
-        significand = significand * 10 + static_cast<unsigned>(*p - '0');
-        significantDigits += significand != 0 ? 1 : 0;
-    }
+    while (p != last && *p == '0') ++p;
+    const char* significantStart = p;
+    p = accumulateDigits(p, last, significand);
+    std::ptrdiff_t significantDigits = p - significantStart;
     std::ptrdiff_t digitCount = p - integerStart;
     std::int64_t exponent = 0;
     if (p != last && *p == '.') {
         const char* const fractionStart = ++p;
-        for (; p != last && isDigit(*p); ++p) {
-            significand = significand * 10 + static_cast<unsigned>(*p - '0');
-            significantDigits += significand != 0 ? 1 : 0;
+        if (significand == 0) {
+            while (p != last && *p == '0') ++p;
         }
+        significantStart = p;
+        p = accumulateDigits(p, last, significand);
+        significantDigits += p - significantStart;
         exponent = fractionStart - p;
         digitCount += p - fractionStart;
     }
