@@ -106,9 +106,14 @@ bool eightDigits(const char* p, std::uint64_t& value) {
     return true;
 }
 
-// Takes the digits from `p` into `significand` (wrapping past 19 of them)
-// and returns the end of the digits.
-const char* accumulateDigits(const char* p, const char* last, std::uint64_t& significand) {
+// The digits from `p` taken into a significand (wrapping past 19 of them),
+// and where they end: eight at a time while eight are there, then one by one.
+struct DigitRun {
+    const char* end;
+    std::uint64_t significand;
+};
+
+inline DigitRun accumulateDigits(const char* p, const char* last, std::uint64_t significand) {
     if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t eight = 0;
         while (last - p >= 8 && eightDigits(p, eight)) {
@@ -116,10 +121,12 @@ const char* accumulateDigits(const char* p, const char* last, std::uint64_t& sig
             p += 8;
         }
     }
-    for (; p != last && isDigit(*p); ++p) {
-        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    for (; p != last; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        significand = significand * 10 + digit;
     }
-    return p;
+    return {p, significand};
 }
 
 constexpr std::array<double, 23> exactPowersOfTen = {
@@ -222,17 +229,17 @@ RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
 }
 
 // Hand-over point to the exact slow path (scanNumber and toDouble, which go
-// on to the library's conversion): more than 19 significant digits (the
-// significand may not fit 64 bits), a significand above 2^53 or a power of
-// ten beyond 10^22 (either may not be an exact double), or a text that is not
-// a number text.  Below it Clinger's
-// observation holds: one correctly rounded multiplication or division of two
-// exact doubles is the nearest double to the decimal value, and the bounds
-// keep it far from overflow and underflow, so only inexact can be raised.
+// on to the library's conversion): more than 19 significand digits, leading
+// zeros included (the significand may not fit 64 bits), a significand above
+// 2^53 or a power of ten beyond 10^22 (either may not be an exact double), or
+// a text that is not a number text.  Below it Clinger's observation holds:
+// one correctly rounded multiplication or division of two exact doubles is
+// the nearest double to the decimal value, and the bounds keep it far from
+// overflow and underflow, so only inexact can be raised.
 const char* convertCommonNumber(const char* first, const char* last, double& value) {
     constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
     constexpr int largestExactPower = 22;
-    constexpr int mostCommonDigits = 19;
+    constexpr std::ptrdiff_t mostCommonDigits = 19;
     constexpr int exponentCap = 100'000;  // far beyond every decided exponent
 
     const char* p = first;
@@ -241,50 +248,39 @@ const char* convertCommonNumber(const char* first, const char* last, double& val
         negative = *p == '-';
         ++p;
     }
-    // Leading zeros, before the point and after it while the significand is
-    // still 0, only move the point; every digit from the first non-zero one
-    // on goes into the significand and is counted.  Past 19 counted digits
-    // the significand may wrap, but is then refused.
-    std::uint64_t significand = 0;
     const char* const integerStart = p;
-    while (p != last && *p == '0') ++p;
-    const char* significantStart = p;
-    p = accumulateDigits(p, last, significand);
-    std::ptrdiff_t significantDigits = p - significantStart;
+    DigitRun run = accumulateDigits(p, last, 0);
+    p = run.end;
     std::ptrdiff_t digitCount = p - integerStart;
     std::int64_t exponent = 0;
     if (p != last && *p == '.') {
         const char* const fractionStart = ++p;
-        if (significand == 0) {
-            while (p != last && *p == '0') ++p;
-        }
-        significantStart = p;
-        p = accumulateDigits(p, last, significand);
-        significantDigits += p - significantStart;
+        run = accumulateDigits(p, last, run.significand);
+        p = run.end;
         exponent = fractionStart - p;
         digitCount += p - fractionStart;
     }
     if (digitCount == 0) return nullptr;  // no significand: not a number text
+    if (digitCount > mostCommonDigits) return nullptr;
+    const std::uint64_t significand = run.significand;
 
     // The exponent part, taken only when complete: a letter, a sign or both,
     // then at least one digit.
-    const char* const exponentStart = p;
-    const bool letter = p != last && isExponentLetter(*p);
-    if (letter) ++p;
-    bool exponentNegative = false;
-    const bool sign = p != last && (*p == '+' || *p == '-');
-    if (sign) exponentNegative = *p++ == '-';
-    if ((letter || sign) && p != last && isDigit(*p)) {
-        int written = 0;
-        for (; p != last && isDigit(*p); ++p) {
-            if (written < exponentCap) written = written * 10 + (*p - '0');
+    if (p != last && (isExponentLetter(*p) || *p == '+' || *p == '-')) {
+        const char* q = p;
+        if (isExponentLetter(*q)) ++q;
+        bool exponentNegative = false;
+        if (q != last && (*q == '+' || *q == '-')) exponentNegative = *q++ == '-';
+        if (q != last && isDigit(*q)) {
+            int written = 0;
+            for (; q != last && isDigit(*q); ++q) {
+                if (written < exponentCap) written = written * 10 + (*q - '0');
+            }
+            exponent += exponentNegative ? -written : written;
+            p = q;
         }
-        exponent += exponentNegative ? -written : written;
-    } else {
-        p = exponentStart;
     }
 
-    if (significantDigits > mostCommonDigits) return nullptr;
     if (significand == 0) {
         value = negative ? -0.0 : 0.0;  // a zero significand, whatever the exponent
         return p;

@@ -269,6 +269,9 @@ TEST(CoefficientFile, LongNumbersKeepTheValueLengthLimit) {
         {"260 characters", "0 " + std::string(259, '0') + "1 2\n", {0, u, u}, 6505},
         {"260 characters with a point", "0 -." + std::string(257, '0') + "1 2\n", {0, u, u},
          6505},
+        {"259 characters, a long exponent", "0 1e" + std::string(256, '0') + "1 2\n", {0, 10, 2}},
+        {"260 characters, a long exponent", "0 1e" + std::string(257, '0') + "1 2\n", {0, u, u},
+         6505},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
