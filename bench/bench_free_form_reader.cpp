@@ -1,25 +1,34 @@
 // The free-form reader on a large coefficient file (10 million values, one
 // node of 18 values per line), side by side with a bare loop over the same
 // file: read(2) in 1024-byte blocks, split on blanks, commas and line ends,
-// std::from_chars.  Prints both figures, their ratio and the peak memory.
+// std::from_chars.  Prints the Google Benchmark figures of each, then runs
+// whole passes of the two alternately and prints the median of their
+// pair-by-pair ratio, and the peak memory.
+//
+//   bench_free_form_reader [PAIRS] [benchmark flags]     (15 pairs unless given)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
 #include "textio/open_close.h"
+#include "textio/record.h"
 
 namespace {
 
@@ -28,8 +37,6 @@ constexpr int valuesPerLine = 18;
 const char* const fileName = "bench_coeff.inp";
 
 std::uintmax_t fileSize = 0;
-double readerSeconds = 0.0;
-double bareSeconds = 0.0;
 
 // Values in the layout of a coefficient file: signed, eight significant
 // digits, an exponent, blank-separated, CR LF line ends.
@@ -55,87 +62,129 @@ double sumOfNode(const double (&node)[valuesPerLine]) {
     return sum;
 }
 
-void freeFormReader(benchmark::State& state) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One statement over the whole file, as the program reads its table, with
+// the variables of one node reused so that memory stays flat.
+double readWithReader() {
     double checksum = 0.0;
-    for (auto _ : state) {
-        platform::PosixSystem system;
-        textio::Runtime run(system);
-        textio::openUnit(run, 7, fileName, std::char_traits<char>::length(fileName));
-        textio::FreeFormReader reader(run);
-        double node[valuesPerLine] = {};  // reused: memory stays flat in the file's size
-        reader.beginRead(7);
-        for (long i = 0; i < valueCount; ++i) {
-            reader.readReal(node[i % valuesPerLine]);
-            if (i % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
-        }
-        reader.endRead();
-        textio::closeUnit(run, 7, "", 0);
+    platform::PosixSystem system;
+    textio::Runtime run(system);
+    textio::openUnit(run, 7, fileName, std::char_traits<char>::length(fileName));
+    textio::FreeFormReader reader(run);
+    double node[valuesPerLine] = {};
+    reader.beginRead(7);
+    for (long i = 0; i < valueCount; ++i) {
+        reader.readReal(node[i % valuesPerLine]);
+        if (i % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
     }
-    benchmark::DoNotOptimize(checksum);
+    reader.endRead();
+    textio::closeUnit(run, 7, "", 0);
+    return checksum;
+}
+
+// The least a reader of this file must do.  NaN when values were lost.
+double readWithBareLoop() {
+    double checksum = 0.0;
+    const int fd = ::open(fileName, O_RDONLY);
+    char block[1024];
+    char token[64];
+    std::size_t tokenLength = 0;
+    double node[valuesPerLine] = {};
+    long count = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got <= 0) break;
+        // The end of a block is no separator: a token may go on in the next.
+        for (ssize_t k = 0; k < got; ++k) {
+            const char c = block[k];
+            if (c != ' ' && c != ',' && c != '\r' && c != '\n') {
+                if (tokenLength < sizeof token) token[tokenLength++] = c;
+                continue;
+            }
+            if (tokenLength == 0) continue;
+            std::from_chars(token, token + tokenLength, node[count % valuesPerLine]);
+            if (count % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
+            ++count;
+            tokenLength = 0;
+        }
+    }
+    ::close(fd);
+    return count == valueCount ? checksum : std::nan("");
+}
+
+void setCounters(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(fileSize));
     state.counters["ns/value"] = benchmark::Counter(
         static_cast<double>(state.iterations() * valueCount),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void freeFormReader(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(readWithReader());
+    setCounters(state);
 }
 
 void bareLoop(benchmark::State& state) {
-    double checksum = 0.0;
     for (auto _ : state) {
-        const int fd = ::open(fileName, O_RDONLY);
-        char block[1024];
-        char token[64];
-        std::size_t tokenLength = 0;
-        double node[valuesPerLine] = {};
-        long count = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd, block, sizeof block);
-            if (got <= 0) break;
-            // The end of a block is no separator: a token may go on in the next.
-            for (ssize_t k = 0; k < got; ++k) {
-                const char c = block[k];
-                if (c != ' ' && c != ',' && c != '\r' && c != '\n') {
-                    if (tokenLength < sizeof token) token[tokenLength++] = c;
-                    continue;
-                }
-                if (tokenLength == 0) continue;
-                std::from_chars(token, token + tokenLength, node[count % valuesPerLine]);
-                if (count % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
-                ++count;
-                tokenLength = 0;
-            }
-        }
-        ::close(fd);
-        if (count != valueCount) state.SkipWithError("the bare loop lost values");
+        const double checksum = readWithBareLoop();
+        if (std::isnan(checksum)) state.SkipWithError("the bare loop lost values");
+        benchmark::DoNotOptimize(checksum);
     }
-    benchmark::DoNotOptimize(checksum);
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(fileSize));
-    state.counters["ns/value"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * valueCount),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setCounters(state);
 }
 
-// Keeps each benchmark's real time for the summary: its median aggregate
-// when it ran with repetitions, its single run otherwise.  A benchmark's runs
-// are reported before its aggregates, so the median, when there is one, is
-// the last figure kept.  The mean, the standard deviation and the
-// coefficient of variation are passed over.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            const double seconds = r.GetAdjustedRealTime() / 1e9;  // reported in ns
-            if (r.run_name.function_name == "freeFormReader") readerSeconds = seconds;
-            if (r.run_name.function_name == "bareLoop") bareSeconds = seconds;
+double secondsOf(double (*pass)(), double& checksum) {
+    const auto start = std::chrono::steady_clock::now();
+    checksum = pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The two passes alternately, the reader first in even pairs and second in
+// odd ones.  Both must give the same checksum: the reader's values are the
+// nearest doubles, as the library's are.
+int comparePairs(int pairs) {
+    std::vector<double> ratios;
+    std::vector<double> readerTimes;
+    std::vector<double> bareTimes;
+    for (int k = 0; k < pairs; ++k) {
+        double readerSum = 0.0;
+        double bareSum = 0.0;
+        double reader = 0.0;
+        double bare = 0.0;
+        if (k % 2 == 0) {
+            reader = secondsOf(readWithReader, readerSum);
+            bare = secondsOf(readWithBareLoop, bareSum);
+        } else {
+            bare = secondsOf(readWithBareLoop, bareSum);
+            reader = secondsOf(readWithReader, readerSum);
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!(readerSum == bareSum)) {
+            std::printf("the reader and the bare loop disagree: checksums %.17g and %.17g\n",
+                        readerSum, bareSum);
+            return 1;
+        }
+        ratios.push_back(reader / bare);
+        readerTimes.push_back(reader);
+        bareTimes.push_back(bare);
     }
-};
+    std::printf("file: %.1f MB, %ld values\n", static_cast<double>(fileSize) / 1e6, valueCount);
+    std::printf("%d alternating pairs, medians: reader %.1f ns/value, bare loop %.1f ns/value\n",
+                pairs, median(readerTimes) * 1e9 / valueCount,
+                median(bareTimes) * 1e9 / valueCount);
+    std::printf("ratio reader / bare loop, median of the pairs: %.3f (goal: at most 1.25)\n",
+                median(ratios));
+    return 0;
+}
 
 }  // namespace
 
-BENCHMARK(freeFormReader)->Unit(benchmark::kNanosecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(bareLoop)->Unit(benchmark::kNanosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(freeFormReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(bareLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
     const std::filesystem::path dir =
@@ -145,26 +194,16 @@ int main(int argc, char** argv) {
     writeDataFile();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int given = argc > 1 ? std::atoi(argv[1]) : 0;
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const int status = comparePairs(given > 0 ? given : 15);
 
-    if (readerSeconds > 0.0 && bareSeconds > 0.0) {
-        std::printf("file: %.1f MB, %ld values\n", static_cast<double>(fileSize) / 1e6, valueCount);
-        std::printf("reader: %.1f MB/s, %.1f ns/value\n",
-                    static_cast<double>(fileSize) / 1e6 / readerSeconds,
-                    readerSeconds * 1e9 / valueCount);
-        std::printf("bare loop: %.1f MB/s, %.1f ns/value\n",
-                    static_cast<double>(fileSize) / 1e6 / bareSeconds,
-                    bareSeconds * 1e9 / valueCount);
-        std::printf("ratio reader / bare loop: %.2f (goal: at most 1.50)\n",
-                    readerSeconds / bareSeconds);
-    }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %ld kB\n", usage.ru_maxrss);
 
     std::filesystem::current_path(dir.parent_path());
     std::filesystem::remove_all(dir);
-    return 0;
+    return status;
 }

@@ -1,8 +1,18 @@
-// Times whole runs of the program: start to stop on a coefficient file, the
-// epoch from a pipe.  Prints the median wall time and the peak memory
-// (largest resident set) over repeated runs.
+// Times whole runs of the program against the minimal run beside it
+// (minimal_run.cpp), start to stop on the demo coefficient file, the epoch
+// from a pipe, the console output to /dev/null.  The two run alternately, in
+// turn first and second of each pair, each in its own temporary directory;
+// the result is the median over the pairs of the ratio program / minimal,
+// with each one's median wall time and the program's peak memory.
 //
-//   whole_run PROGRAM DIRECTORY [RUNS]
+//   whole_run [PAIRS [PROGRAM MINIMAL COEFFICIENT_FILE]]
+//
+// PAIRS is 400 unless given (at least 200 are run); the paths default to the
+// ones of the build.  Before the timing, one run of each with the epoch 1500
+// must give the same console and report bytes, and every pair's two reports
+// must differ in nothing but digits: the minimal run rounds its fields once,
+// as printf does, where the program rounds the 17 significant digits of a
+// value a second time, so a last digit differs now and then.
 //
 // Built static and kept small, and started with vfork, so that the memory
 // counted for a run is the program's own and not this launcher's.
@@ -17,84 +27,166 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
 
-double now() {
+namespace fs = std::filesystem;
+
+const char* const reportName = "coeff_talvorin-7.dat";
+
+// Microseconds of the monotonic clock.
+long long microseconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
 
 struct Measured {
-    double seconds;
-    double cpuSeconds;
+    long long microseconds;
     long peakKilobytes;
 };
 
-double seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-Measured runOnce(const char* program, const char* epoch) {
+// One run of `program` in `directory`, the epoch already in the pipe before
+// it starts, its console output to `output`.
+Measured runOnce(const char* program, const char* directory, const char* epoch,
+                 const char* output) {
     int input[2];
-    if (pipe(input) != 0) std::exit(2);
-    int null = open("/dev/null", O_WRONLY);
-    double start = now();
-    pid_t child = vfork();
+    if (pipe2(input, O_CLOEXEC) != 0) std::exit(2);
+    const std::size_t length = std::strlen(epoch);
+    if (write(input[1], epoch, length) != static_cast<ssize_t>(length)) std::exit(2);
+    close(input[1]);
+    const int sink = open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (sink < 0) std::exit(2);
+    const long long start = microseconds();
+    const pid_t child = vfork();
     if (child == 0) {
+        if (chdir(directory) != 0) _exit(126);
         dup2(input[0], 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        close(input[1]);
+        dup2(sink, 1);
+        dup2(sink, 2);
         char* argv[] = {const_cast<char*>(program), nullptr};
         execv(program, argv);
         _exit(127);
     }
-    close(input[0]);
-    ssize_t written = write(input[1], epoch, std::strlen(epoch));
-    (void)written;
-    close(input[1]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    double elapsed = now() - start;
-    close(null);
+    const long long elapsed = microseconds() - start;
+    close(input[0]);
+    close(sink);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "run failed (status %d)\n", status);
+        std::fprintf(stderr, "%s failed (status %d)\n", program, status);
         std::exit(1);
     }
-    return {elapsed, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
+    return {elapsed, usage.ru_maxrss};
 }
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The same bytes but for a digit here and there.
+bool sameButDigits(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const bool digits = a[k] >= '0' && a[k] <= '9' && b[k] >= '0' && b[k] <= '9';
+        if (a[k] != b[k] && !digits) return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Side {
+    const char* program;
+    std::string directory;
+    std::vector<double> times;  // microseconds
+    long peak = 0;
+
+    std::string report() const { return contentsOf(fs::path(directory) / reportName); }
+    double run(const char* epoch) {
+        const Measured m = runOnce(program, directory.c_str(), epoch, "/dev/null");
+        peak = std::max(peak, m.peakKilobytes);
+        return static_cast<double>(m.microseconds);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: whole_run PROGRAM DIRECTORY [RUNS]\n");
-        return 2;
-    }
-    const char* program = argv[1];
-    int runs = argc > 3 ? std::atoi(argv[3]) : 500;
-    if (chdir(argv[2]) != 0) return 2;
-    for (int i = 0; i < 20; ++i) runOnce(program, "1500\n");  // warm the caches
+    int pairs = argc > 1 ? std::atoi(argv[1]) : 400;
+    if (pairs < 200) pairs = 200;
+    const char* program = argc > 4 ? argv[2] : WHOLE_RUN_PROGRAM;
+    const char* minimal = argc > 4 ? argv[3] : WHOLE_RUN_MINIMAL;
+    const char* table = argc > 4 ? argv[4] : WHOLE_RUN_TABLE;
     std::signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input
-    std::vector<double> times, cpu;
-    long peak = 0;
-    char epoch[32];
-    for (int i = 0; i < runs; ++i) {
-        std::snprintf(epoch, sizeof epoch, "%d.5\n", i % 1900);
-        Measured m = runOnce(program, epoch);
-        times.push_back(m.seconds);
-        cpu.push_back(m.cpuSeconds);
-        peak = std::max(peak, m.peakKilobytes);
+
+    char pattern[] = "/tmp/talvorin-whole-run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 2;
+    const fs::path root = pattern;
+    Side real{program, (root / "program").string(), {}, 0};
+    Side least{minimal, (root / "minimal").string(), {}, 0};
+    for (const Side* side : {&real, &least}) {
+        fs::create_directory(side->directory);
+        fs::copy_file(table, fs::path(side->directory) / "KVR_coeff_00.inp");
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("whole run, %d runs: median %.3f ms wall, %.3f ms processor time, fastest %.3f ms "
-                "(goal: well under 5 ms); peak memory %.2f MB (goal: under 4 MB)\n",
-                runs, times[times.size() / 2] * 1e3, cpu[cpu.size() / 2] * 1e3,
-                times.front() * 1e3, static_cast<double>(peak) / 1024.0);
-    return 0;
+
+    // The same bytes from both, or the comparison is not fair.
+    const fs::path realConsole = root / "program.out";
+    const fs::path leastConsole = root / "minimal.out";
+    runOnce(program, real.directory.c_str(), "1500\n", realConsole.c_str());
+    runOnce(minimal, least.directory.c_str(), "1500\n", leastConsole.c_str());
+    const bool sameConsole = contentsOf(realConsole) == contentsOf(leastConsole);
+    const bool sameReport = real.report() == least.report();
+
+    for (int i = 0; i < 20; ++i) {  // warm the caches
+        real.run("1500\n");
+        least.run("1500\n");
+    }
+    std::vector<double> ratios;
+    int reportsDiffering = 0;  // in a digit
+    bool reportsAlike = true;
+    char epoch[32];
+    for (int i = 0; i < pairs; ++i) {
+        std::snprintf(epoch, sizeof epoch, "%d.5\n", (i * 7) % 1900);
+        double realTime = 0.0;
+        double leastTime = 0.0;
+        if (i % 2 == 0) {
+            realTime = real.run(epoch);
+            leastTime = least.run(epoch);
+        } else {
+            leastTime = least.run(epoch);
+            realTime = real.run(epoch);
+        }
+        real.times.push_back(realTime);
+        least.times.push_back(leastTime);
+        ratios.push_back(realTime / leastTime);
+        const std::string realReport = real.report();
+        const std::string leastReport = least.report();
+        if (realReport != leastReport) ++reportsDiffering;
+        reportsAlike = reportsAlike && sameButDigits(realReport, leastReport);
+    }
+    fs::remove_all(root);
+
+    std::printf("console and report bytes at epoch 1500: %s; reports of the pairs: %s, "
+                "%d of %d differing in a digit by rounding\n",
+                sameConsole && sameReport ? "the same" : "DIFFERENT",
+                reportsAlike ? "alike" : "NOT ALIKE", reportsDiffering, pairs);
+    std::printf("whole run, %d alternating pairs: program median %.0f us, minimal median %.0f us; "
+                "program peak memory %.2f MB\n",
+                pairs, median(real.times), median(least.times),
+                static_cast<double>(real.peak) / 1024.0);
+    std::printf("ratio program / minimal, median of the pairs: %.3f (goal: at most 1.10)\n",
+                median(ratios));
+    return sameConsole && sameReport && reportsAlike ? 0 : 1;
 }

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and the launcher, then times whole runs on the demo
-# coefficient file with the epoch from a pipe: median wall time and peak memory.
-#   bench/whole_run.sh [RUNS]
+# Builds the program, the minimal run and the launcher in Release, then runs
+# the whole-run benchmark: the two alternately on the demo coefficient file,
+# the median of the pair-by-pair ratio.
+#   bench/whole_run.sh [PAIRS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
-cmake --build --preset default --target coeff_talvorin-7 whole_run >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp demo/KVR_coeff_00.inp "$work"/
-build/default/bench/whole_run "$PWD/build/default/app/coeff_talvorin-7" "$work" "${1:-500}"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTALVORIN_TESTS=OFF >/dev/null
+cmake --build build/release --target whole_run >/dev/null
+build/release/bench/whole_run "${1:-400}"

@@ -39,6 +39,7 @@ void FreeFormReader::readReal(double& variable) {
     if (repeatLeft != 0) {
         --repeatLeft;  // the previous value's text serves again, as it was collected
     } else {
+        if (takeNumberInPlace(variable)) [[likely]] return;
         takeValue();
     }
     if (valueLength == 0) return;  // a null value
@@ -54,6 +55,62 @@ void FreeFormReader::readReal(double& variable) {
 
 void FreeFormReader::endRead() {
     if (!endedAtRecordEnd) nextRecord();
+}
+
+// The common value, taken straight from the unit's buffer without a copy: a
+// number text that lies wholly in the bytes the buffer holds, after blanks or
+// tabs, and is ended there by a blank, a tab, a comma, a slash or a record
+// end, with a value that convertCommonNumber decides.  Returns false for
+// anything else, having taken only the blanks before the value; takeValue
+// then collects it byte by byte from there, which is the same as if the
+// blanks were its own.  That is so for a value that goes on past the
+// buffer's end, a value of more than valueTextSize - 1 characters, a repeat
+// form, a quoted or parenthesised value, a null value and a text that is not
+// a number text in full.
+bool FreeFormReader::takeNumberInPlace(double& variable) {
+    Unit& unit = *unit_;
+    const InputSpan input = pendingInput(unit);
+    const char* start = input.begin;
+    while (start != input.end && (*start == ' ' || *start == '\t')) ++start;
+    const auto blanks = static_cast<std::size_t>(start - input.begin);
+
+    double value = 0.0;
+    const char* const end = convertCommonNumber(start, input.end, value);
+    if (end == nullptr || end == input.end ||
+        static_cast<std::size_t>(end - start) >= valueTextSize ||
+        ordinaryBytes[static_cast<unsigned char>(*end)]) [[unlikely]] {
+        consumeInput(unit, blanks);
+        return false;
+    }
+    const auto length = static_cast<std::size_t>(end - input.begin);
+    switch (*end) {
+    case ' ':
+    case '\t':
+        consumeInput(unit, length + 1);
+        lastSeparator = ' ';
+        endedAtRecordEnd = false;
+        break;
+    case ',':
+    case '/':
+        consumeInput(unit, length + 1);
+        lastSeparator = *end;
+        endedAtRecordEnd = false;
+        break;
+    case '\r':
+    case '\n':
+        // The record end is left for nextRecord, as takeValue leaves it; the
+        // value is already converted, so a refill there cannot disturb it.
+        consumeInput(unit, length);
+        nextRecord();
+        lastSeparator = ' ';
+        endedAtRecordEnd = true;
+        break;
+    default:  // an asterisk, a quote or a parenthesis after the number
+        consumeInput(unit, blanks);
+        return false;
+    }
+    variable = value;
+    return true;
 }
 
 // Collects the text of one value, up to the character that ends it, which

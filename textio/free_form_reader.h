@@ -36,6 +36,7 @@ public:
 private:
     enum class ValueMode { plain, quoted, parenthesised };
 
+    bool takeNumberInPlace(double& variable);
     void takeValue();
     void appendToValue(char c);
     void nextRecord();

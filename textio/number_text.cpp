@@ -1,8 +1,10 @@
 #include "textio/number_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -84,6 +86,47 @@ std::size_t scanNumber(std::string_view text, DecimalValue& decimal) {
         i = j;
     }
     return i;
+}
+
+// Eight digit bytes from `p` as their number, or false when they are not all
+// digits.  On a little-endian machine the first digit is the lowest byte:
+// neighbouring digits are joined into pairs, pairs into fours, fours into
+// the eight, each step one multiplication over all lanes at once.
+bool eightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t zeros = 0x3030303030303030;  // '0' in every byte
+    constexpr std::uint64_t sixes = 0x0606060606060606;  // past '9' from 0x3A on
+    if ((bytes & highNibbles) != zeros || ((bytes + sixes) & highNibbles) != zeros) return false;
+    std::uint64_t lanes = bytes - zeros;
+    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+    value = (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// The digits from `p` taken into a significand (wrapping past 19 of them),
+// and where they end: eight at a time while eight are there, then one by one.
+struct DigitRun {
+    const char* end;
+    std::uint64_t significand;
+};
+
+inline DigitRun accumulateDigits(const char* p, const char* last, std::uint64_t significand) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t eight = 0;
+        while (last - p >= 8 && eightDigits(p, eight)) {
+            significand = significand * 100'000'000 + eight;
+            p += 8;
+        }
+    }
+    for (; p != last; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        significand = significand * 10 + digit;
+    }
+    return {p, significand};
 }
 
 constexpr std::array<double, 23> exactPowersOfTen = {
@@ -185,7 +228,83 @@ RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
     return RepeatCountStatus::ok;
 }
 
+// Hand-over point to the exact slow path (scanNumber and toDouble, which go
+// on to the library's conversion): more than 19 significand digits, leading
+// zeros included (the significand may not fit 64 bits), a significand above
+// 2^53 or a power of ten beyond 10^22 (either may not be an exact double), or
+// a text that is not a number text.  Below it Clinger's observation holds:
+// one correctly rounded multiplication or division of two exact doubles is
+// the nearest double to the decimal value, and the bounds keep it far from
+// overflow and underflow, so only inexact can be raised.
+const char* convertCommonNumber(const char* first, const char* last, double& value) {
+    constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
+    constexpr int largestExactPower = 22;
+    constexpr std::ptrdiff_t mostCommonDigits = 19;
+    constexpr int exponentCap = 100'000;  // far beyond every decided exponent
+
+    const char* p = first;
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const integerStart = p;
+    DigitRun run = accumulateDigits(p, last, 0);
+    p = run.end;
+    std::ptrdiff_t digitCount = p - integerStart;
+    std::int64_t exponent = 0;
+    if (p != last && *p == '.') {
+        const char* const fractionStart = ++p;
+        run = accumulateDigits(p, last, run.significand);
+        p = run.end;
+        exponent = fractionStart - p;
+        digitCount += p - fractionStart;
+    }
+    if (digitCount == 0) return nullptr;  // no significand: not a number text
+    if (digitCount > mostCommonDigits) return nullptr;
+    const std::uint64_t significand = run.significand;
+
+    // The exponent part, taken only when complete: a letter, a sign or both,
+    // then at least one digit.
+    if (p != last && (isExponentLetter(*p) || *p == '+' || *p == '-')) {
+        const char* q = p;
+        if (isExponentLetter(*q)) ++q;
+        bool exponentNegative = false;
+        if (q != last && (*q == '+' || *q == '-')) exponentNegative = *q++ == '-';
+        if (q != last && isDigit(*q)) {
+            int written = 0;
+            for (; q != last && isDigit(*q); ++q) {
+                if (written < exponentCap) written = written * 10 + (*q - '0');
+            }
+            exponent += exponentNegative ? -written : written;
+            p = q;
+        }
+    }
+
+    if (significand == 0) {
+        value = negative ? -0.0 : 0.0;  // a zero significand, whatever the exponent
+        return p;
+    }
+    if (significand > largestExactSignificand || exponent < -largestExactPower ||
+        exponent > largestExactPower) {
+        return nullptr;
+    }
+    const double exact = static_cast<double>(significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitudeValue = exponent < 0 ? exact / power : exact * power;
+    value = negative ? -magnitudeValue : magnitudeValue;
+    return p;
+}
+
 NumberTextStatus convertNumberText(std::string_view text, double& value) {
+    const char* const last = text.data() + text.size();
+    double common = 0.0;
+    const char* const end = convertCommonNumber(text.data(), last, common);
+    if (end != nullptr && end == last) {
+        value = common;
+        return NumberTextStatus::ok;
+    }
     DecimalValue decimal;
     const std::size_t length = scanNumber(text, decimal);
     if (length > 0 && length == text.size()) return toDouble(decimal, value);

@@ -44,4 +44,16 @@ enum class NumberTextStatus {
 // ok.  Raises no floating-point exception that the run traps.
 NumberTextStatus convertNumberText(std::string_view text, double& value);
 
+// The common case of the conversion, in one pass over the bytes from `first`
+// up to at most `last`: scans the longest number text there and, when its
+// value is decided exactly without further work (at most 19 significand
+// digits, leading zeros included, that are all zeros or form a significand
+// of at most 2^53 with a power of ten from 10^-22 to 10^22), stores it in
+// `value` and returns the end of the number text.  Returns nullptr when it does not decide; the caller then
+// hands the whole value text to convertNumberText, which gives the same
+// result for every text this function decides.  Whether the number text is
+// the whole value text (the byte at the returned end ends the value) is the
+// caller's to check.  Raises no floating-point exception but inexact.
+const char* convertCommonNumber(const char* first, const char* last, double& value);
+
 }  // namespace textio

@@ -232,6 +232,56 @@ TEST(CoefficientFile, LayoutsSeparatorsAndEnds) {
     }
 }
 
+// Values are taken in place from the unit's buffer when they lie wholly in
+// it; a value, a separator or a record end cut by the end of a 1024-byte
+// block, at every cut, reads as when it is not cut.  The first value of a
+// statement comes before the buffer is filled; a 0 takes that place.
+TEST(CoefficientFile, ValuesCutByTheEndOfABlock) {
+    const std::string text = "-1.2345678E-02\t6.5e1,2*2.5\r\n7 9\r\n11\r\n";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        support::TempDir dir;
+        support::writeFile("coeff.inp", "0" + std::string(1023 - cut, ' ') + text);
+        support::TestSystem sys;
+        textio::Runtime run(sys, support::throwRaisedError);
+        textio::openUnit(run, 7, "coeff.inp", 9);
+        std::vector<double> first(6, unchanged);
+        ASSERT_EQ(readStatement(run, 7, first), 0);
+        EXPECT_EQ(first, (std::vector<double>{0, -1.2345678E-02, 65, 2.5, 2.5, 7}));
+        const Outcome second = readOne(run, 7);
+        EXPECT_EQ(second.error, 0);
+        EXPECT_EQ(second.value, 11.0);
+    }
+    for (std::size_t cut = 0; cut <= 7; ++cut) {
+        SCOPED_TRACE("bad value cut after " + std::to_string(cut) + " bytes");
+        int error = -1;
+        const std::string bytes = "0" + std::string(1023 - cut, ' ') + "2.5 1.5x3\r\n";
+        EXPECT_EQ(readFromFile(bytes, 3, error), (std::vector<double>{0, 2.5, u}));
+        EXPECT_EQ(error, 6103);
+    }
+}
+
+// The length limit of a value holds for a number that its leading zeros make
+// long, which the in-place conversion could take without a copy (after a
+// first value, which comes before the buffer is filled).
+TEST(CoefficientFile, LongNumbersKeepTheValueLengthLimit) {
+    const std::vector<FileCase> cases = {
+        {"259 characters", "0 " + std::string(258, '0') + "1 2\n", {0, 1, 2}},
+        {"260 characters", "0 " + std::string(259, '0') + "1 2\n", {0, u, u}, 6505},
+        {"260 characters with a point", "0 -." + std::string(257, '0') + "1 2\n", {0, u, u},
+         6505},
+        {"259 characters, a long exponent", "0 1e" + std::string(256, '0') + "1 2\n", {0, 10, 2}},
+        {"260 characters, a long exponent", "0 1e" + std::string(257, '0') + "1 2\n", {0, u, u},
+         6505},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = -1;
+        EXPECT_EQ(readFromFile(c.bytes, c.values.size(), error), c.values);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 // A null value after a repeat count of 1 is a null value wherever it stands,
 // just as for larger counts: the count is one, and a separator follows it.
 TEST(CoefficientFile, OneStarBeforeASeparatorIsOneNullValue) {

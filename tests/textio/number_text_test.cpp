@@ -172,6 +172,55 @@ TEST(NumberText, DigitsPastTheTwentyFourthTakeNoPart) {
     EXPECT_EQ(above, 9007199254740994.0);
 }
 
+// Around the hand-over from the exact fast path to the slow one: a
+// significand of 2^53 and a power of ten up to 10^22 are decided at once,
+// one more in either is not, and both sides give the nearest double.
+TEST(NumberText, AgreesAcrossTheFastPathBounds) {
+    const char* const texts[] = {
+        "9007199254740992",       "9007199254740993",      "9007199254740995",
+        "9007199254740992e22",    "9007199254740992e23",   "9007199254740992e-22",
+        "9007199254740993e-22",   "9007199254740992e-23",  "1e22",
+        "1e23",                   "1e-22",                 "1e-23",
+        "-.0000000000000000000001", "0.00000000000000000000001",
+        "1234567890123456789",    "1234567890123456789e-5", "12345678901234567890",
+        "4503599627370497.5",     "1e0000000000000000000005", "1.7976931348623157e-22",
+        "000000000000000000000000000000000123.25",
+    };
+    for (const char* text : texts) {
+        double value = 0.0;
+        ASSERT_EQ(convertNumberText(text, value), NumberTextStatus::ok) << text;
+        EXPECT_EQ(bitsOf(value), bitsOf(reference(text))) << text;
+    }
+}
+
+// The common conversion on its own: where the number text it decides ends,
+// or nullptr where it leaves the text to the slow path.
+TEST(NumberText, CommonConversionStopsAtTheEndOfItsNumberText) {
+    struct Row {
+        const char* text;
+        int end;  // -1: not decided
+        double value;
+    };
+    const Row rows[] = {
+        {"1.5e3 ", 5, 1500.0}, {"1.5e", 3, 1.5},      {"1.5d+", 3, 1.5},    {"1+", 1, 1.0},
+        {"5.,", 2, 5.0},       {"1500abc", 4, 1500.0}, {"-0e999/", 6, -0.0}, {"2-1*", 3, 0.2},
+        {".", -1, 0.0},        {"+", -1, 0.0},         {"", -1, 0.0},        {"e5", -1, 0.0},
+        {"12345678901234567890 ", -1, 0.0},            {"1e23 ", -1, 0.0},   {"1e-23", -1, 0.0},
+    };
+    for (const Row& row : rows) {
+        const std::string text = row.text;
+        double value = 12345.0;
+        const char* end = textio::convertCommonNumber(text.data(), text.data() + text.size(), value);
+        if (row.end < 0) {
+            EXPECT_EQ(end, nullptr) << '"' << text << '"';
+            continue;
+        }
+        ASSERT_NE(end, nullptr) << '"' << text << '"';
+        EXPECT_EQ(end - text.data(), row.end) << '"' << text << '"';
+        EXPECT_EQ(bitsOf(value), bitsOf(row.value)) << '"' << text << '"';
+    }
+}
+
 // The traps of the program armed for real: a trapped exception inside the
 // conversion would end this test process.
 TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
