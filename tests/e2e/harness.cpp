@@ -59,6 +59,10 @@ int statusOf(int raw) {
 
 Result run(const std::string& program, const std::string& directory, const std::string& input,
            Input mode, const Options& options) {
+    // A program that ends before it has read all its input leaves the pipe
+    // without a reader: the write below fails with EPIPE rather than ending
+    // the test process.  The child starts with the default again.
+    ::signal(SIGPIPE, SIG_IGN);
     const bool closeInput = options.closeInput;
     const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
     // The unprivileged user may not reach the build tree: it runs a copy
