@@ -5,6 +5,6 @@
 #   bench/whole_run.sh [PAIRS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTALVORIN_TESTS=OFF >/dev/null
-cmake --build build/release --target whole_run >/dev/null
-build/release/bench/whole_run "${1:-400}"
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTALVORIN_TESTS=OFF >/dev/null
+cmake --build build/bench --target whole_run >/dev/null
+build/bench/bench/whole_run "${1:-400}"
