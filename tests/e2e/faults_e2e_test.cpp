@@ -28,7 +28,10 @@ constexpr int timeout = 60;  // seconds; a hang is killed and fails the test
 std::string coefficientFile(int lines = nodes) {
     std::string text;
     for (int n = 1; n <= lines; ++n) {
-        for (int v = 0; v < 18; ++v) text += (v ? " " : "") + std::to_string(v * 0.125).substr(0, 5);
+        for (int v = 0; v < 18; ++v) {
+            if (v > 0) text += ' ';
+            text += std::to_string(v * 0.125).substr(0, 5);
+        }
         text += "\r\n";
     }
     return text;

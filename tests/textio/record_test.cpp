@@ -20,6 +20,7 @@ using Record = support::LayerFixture;
 
 TEST_F(Record, RecordsOnAFile) {
     const std::string s78(78, 'a'), s79(79, 'b'), s100(100, 'c');
+    const std::string s100head = s100.substr(0, 79), s100tail = s100.substr(79);
     struct Case {
         std::vector<std::string> items;
         std::string bytes;
@@ -31,7 +32,7 @@ TEST_F(Record, RecordsOnAFile) {
         {{"  x  "}, "   x  \r\n"},
         {{s78}, " " + s78 + "\r\n"},
         {{s79}, " " + s79 + "\r\n \r\n"},
-        {{s100}, " " + s100.substr(0, 79) + "\r\n " + s100.substr(79) + "\r\n"},
+        {{s100}, " " + s100head + "\r\n " + s100tail + "\r\n"},
         {{s78, "xy"}, " " + s78 + "x\r\n y\r\n"},
     };
     for (const Case& c : cases) {
