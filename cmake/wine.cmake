@@ -44,6 +44,29 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVORIN_WINE_RUN})
 execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(TALVORIN_WINE_RUN_UNPRIVILEGED "")
 if(user STREQUAL "0")
-  set(TALVORIN_WINE_RUN_UNPRIVILEGED "${CMAKE_BINARY_DIR}/wine/run-unprivileged")
-  talvorin_wine_launcher(${TALVORIN_WINE_RUN_UNPRIVILEGED} "${CMAKE_BINARY_DIR}/wine/prefix-unprivileged" 65534)
+  # That user must reach its launcher and prefix.  A build tree below a
+  # directory closed to others (a private temporary directory, say) keeps
+  # them in a directory of their own under the system's temporary directory,
+  # named after the build tree and owned by root.
+  execute_process(COMMAND setpriv --reuid=65534 --regid=65534 --clear-groups
+                          test -x ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE reachable OUTPUT_QUIET ERROR_QUIET)
+  if(reachable EQUAL 0)
+    set(unprivileged_dir ${CMAKE_BINARY_DIR}/wine)
+  else()
+    string(MD5 tree_hash ${CMAKE_BINARY_DIR})
+    string(SUBSTRING ${tree_hash} 0 16 tree_hash)
+    set(unprivileged_dir /tmp/talvorin7-wine-${tree_hash})
+    file(MAKE_DIRECTORY ${unprivileged_dir})
+    execute_process(COMMAND stat -c %u ${unprivileged_dir} OUTPUT_VARIABLE owner
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT owner STREQUAL "0")
+      message(FATAL_ERROR "${unprivileged_dir} is not owned by root")
+    endif()
+    file(CHMOD ${unprivileged_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                                         GROUP_READ GROUP_EXECUTE
+                                                         WORLD_READ WORLD_EXECUTE)
+  endif()
+  set(TALVORIN_WINE_RUN_UNPRIVILEGED "${unprivileged_dir}/run-unprivileged")
+  talvorin_wine_launcher(${TALVORIN_WINE_RUN_UNPRIVILEGED} "${unprivileged_dir}/prefix-unprivileged" 65534)
 endif()
