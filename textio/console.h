@@ -29,7 +29,6 @@ public:
     Console& operator=(const Console&) = delete;
 
     bool inputIsTerminal() const { return inputIsTerminal_; }
-    bool outputIsTerminal() const { return outputIsTerminal_; }
     bool shared() const { return inputIsTerminal_ && outputIsTerminal_; }
     Unit& input() { return in_; }
     // Output on a shared console goes through the input's unit: one console

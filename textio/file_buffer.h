@@ -74,7 +74,6 @@ public:
     // How many bytes fit before the buffer is full, and filling them.
     std::size_t room() const { return capacity_ - filled_; }
     void append(const char* bytes, std::size_t count);
-    void putByte(std::size_t index, char byte) { bytes_[index] = byte; }
     std::string_view held() const { return {bytes_.data(), filled_}; }
     void clearOutput() { filled_ = 0; }
     bool holdsUnwritten() const { return use_ == BufferUse::output && filled_ > 0; }
