@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/report_text.h"
 
 namespace {
 
@@ -37,31 +38,16 @@ std::string coefficientFile(int lines = nodes) {
     return text;
 }
 
-const std::string title =
-    "      TALVORIN-7 Regional Archaeomagnetic Model\r\n"
-    "         for Europe for the last 2000 years\r\n"
-    " \r\n";
+const std::string& title = e2e::reportTitle;
 const std::string report =
-    title +
-    "Time:  1500.0AD\r\n"
-    " \r\n"
-    "                            *Errors at 95% of confidence\r\n"
-    " \r\n"
-    "                **All coefficients are normalized to g00\r\n"
-    " \r\n"
-    "   k    m          gkm         hkm        egkm        ehkm\r\n"
+    title + "Time:  1500.0AD\r\n" + e2e::reportHeadings +
     "   0.   0.  .000000000            -1.125000000\r\n"
     "   1.   0.  .125000000            -1.250000000\r\n"
     "   1.   1.  .250000000  .375000000-1.375000000-1.500000000\r\n"
     "   2.   0.  .500000000            -1.625000000\r\n"
     "   2.   1.  .625000000  .750000000-1.750000000-1.875000000\r\n"
-    "   2.   2.  .875000000 1.000000000-2.000000000-2.125000000\r\n"
-    " \r\n"
-    "Reference: KVR Working Group of the Talvorin Observatory,\r\n"
-    "Geomagnetic Section, 2026. TALVORIN-7: a new\r\n"
-    "regional archaeomagnetic model for Europe for the\r\n"
-    "last 2000 years. Submitted to the Journal of\r\n"
-    "Regional Geomagnetic Modelling.\r\n";
+    "   2.   2.  .875000000 1.000000000-2.000000000-2.125000000\r\n" +
+    e2e::reportReference;
 
 const std::string banner =
     "            ** TALVORIN-7 **\r\n"

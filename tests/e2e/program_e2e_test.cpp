@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/report_text.h"
 
 namespace {
 
@@ -62,24 +63,9 @@ std::string field9(std::int64_t units, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
-const std::string title =
-    "      TALVORIN-7 Regional Archaeomagnetic Model\r\n"
-    "         for Europe for the last 2000 years\r\n"
-    " \r\n";
-const std::string headingsAfterTime =
-    " \r\n"
-    "                            *Errors at 95% of confidence\r\n"
-    " \r\n"
-    "                **All coefficients are normalized to g00\r\n"
-    " \r\n"
-    "   k    m          gkm         hkm        egkm        ehkm\r\n";
-const std::string reference =
-    " \r\n"
-    "Reference: KVR Working Group of the Talvorin Observatory,\r\n"
-    "Geomagnetic Section, 2026. TALVORIN-7: a new\r\n"
-    "regional archaeomagnetic model for Europe for the\r\n"
-    "last 2000 years. Submitted to the Journal of\r\n"
-    "Regional Geomagnetic Modelling.\r\n";
+const std::string& title = e2e::reportTitle;
+const std::string& headingsAfterTime = e2e::reportHeadings;
+const std::string& reference = e2e::reportReference;
 
 // The six rows for a set given value by value in 1/1024; errors negated.
 std::string rows(const std::function<std::int64_t(int)>& set) {
