@@ -1,12 +1,13 @@
 # The end-to-end tests: a harness that runs a program through a pipe or a
 # pseudo-terminal, and the tests of the program and of the layer driver.
 # They always run on this machine; the programs they drive are either built
-# beside them or, for Windows, started through a launcher (Wine).
+# beside them or, for another platform, started through a launcher (Wine,
+# qemu).  With FAULTS, the program in hostile surroundings too (POSIX only).
 #
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path
-#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL])
+#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [FAULTS])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER" "" ${ARGN})
+  cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER" "" ${ARGN})
   set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -30,4 +31,12 @@ function(talvorin_e2e_tests)
   target_link_libraries(program_e2e_test PRIVATE e2e_harness GTest::gtest_main)
   target_compile_definitions(program_e2e_test PRIVATE PROGRAM="${E2E_PROGRAM}")
   gtest_discover_tests(program_e2e_test DISCOVERY_TIMEOUT 60)
+
+  if(E2E_FAULTS)
+    # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
+    add_executable(faults_e2e_test ${here}/faults_e2e_test.cpp)
+    target_link_libraries(faults_e2e_test PRIVATE e2e_harness GTest::gtest_main)
+    target_compile_definitions(faults_e2e_test PRIVATE PROGRAM="${E2E_PROGRAM}")
+    gtest_discover_tests(faults_e2e_test DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
