@@ -2,16 +2,45 @@
 // overflow or invalid internally (strtod and its kin).  While a TrapsHeld
 // lives, no floating-point exception traps; when it ends, every flag raised in
 // the meantime is dropped and the environment before it, armed traps
-// included, is back.  Nothing is re-raised.
+// included, is back.  Nothing is re-raised: where the processor cannot trap
+// and the run tests the flags instead, the routines' flags stay out of them.
+// Also the test of those flags that the platforms share.
 #pragma once
 
+#include <cfenv>
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cstdint>
-#else
-#include <cfenv>
 #endif
 
+#include "platform/system.h"
+
 namespace platform {
+
+// The exception flags that the run reports where the processor cannot trap.
+inline constexpr int reportedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The reported exception whose flag is raised, if any: invalid before
+// division by zero before overflow, the order in which they would trap.
+inline bool raisedFlag(FloatingPointException& exception) {
+    const int raised = std::fetestexcept(reportedExceptions);
+    if (raised == 0) return false;
+    if (raised & FE_INVALID) exception = FloatingPointException::invalid;
+    else if (raised & FE_DIVBYZERO) exception = FloatingPointException::divideByZero;
+    else exception = FloatingPointException::overflow;
+    return true;
+}
+
+// Whether the processor raises the flags at all: an overflow made on purpose,
+// its flag read and every flag cleared again.
+inline bool flagsWork() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double huge = 1e308;
+    volatile double product = huge * 10.0;
+    static_cast<void>(product);
+    const bool raised = std::fetestexcept(FE_OVERFLOW) != 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return raised;
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 

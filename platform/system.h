@@ -42,6 +42,12 @@ struct FileIdentity {
 
 enum class FloatingPointException { invalid, divideByZero, overflow };
 
+// How the platform reports an invalid operation, a division by zero or an
+// overflow: by a trap at the operation, or (where the processor cannot trap,
+// as most 64-bit ARM processors cannot) only by the exception flags, which
+// the caller then tests after each operation it must report.
+enum class FloatingPointReporting { traps, flags, none };
+
 // Called from the trap itself: it must be safe in a signal handler and must not return.
 using TrapHandler = void (*)(FloatingPointException);
 
@@ -91,8 +97,13 @@ public:
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
 
     // Trap invalid operation, division by zero and overflow; leave underflow,
-    // denormal and inexact untrapped; round to nearest.  False if impossible.
-    virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
+    // denormal and inexact untrapped; round to nearest.  Where the processor
+    // cannot trap, every flag is cleared instead and `flags` returned; `none`
+    // if neither is possible.
+    virtual FloatingPointReporting armFloatingPointTraps(TrapHandler handler) = 0;
+    // With `flags`: the exception whose flag is raised, if any (invalid
+    // before division by zero before overflow).
+    virtual bool raisedFloatingPointException(FloatingPointException& exception) = 0;
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
     [[noreturn]] void exitProcess(int status) {

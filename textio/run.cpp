@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "textio/checked_arithmetic.h"
 #include "textio/open_close.h"
 
 namespace textio {
@@ -40,8 +41,10 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 
 void startRun(Runtime& run) {
     armedRun = &run;
-    if (!run.system.armFloatingPointTraps(onFloatingPointTrap)) {
-        failStartUp(run.system, startUp::noFloatingPoint);
+    switch (run.system.armFloatingPointTraps(onFloatingPointTrap)) {
+    case platform::FloatingPointReporting::traps: checkArithmeticByTraps(); break;
+    case platform::FloatingPointReporting::flags: checkArithmeticByFlags(run.system, onFloatingPointTrap); break;
+    case platform::FloatingPointReporting::none: failStartUp(run.system, startUp::noFloatingPoint);
     }
     if (!run.system.atOrderlyExit(endAtExit)) failStartUp(run.system, startUp::noExitRoutine);
 }

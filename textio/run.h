@@ -36,8 +36,9 @@ public:
     bool ending = false;
 };
 
-// Before the program's first statement: arms the floating-point traps and has
-// the end of the run happen at the platform's orderly exit.  A failure here is
+// Before the program's first statement: arms the floating-point traps (or,
+// where the processor cannot trap, has the checked arithmetic test the
+// flags) and has the end of the run happen at the platform's orderly exit.  A failure here is
 // a start-up failure (exit status 255).  `run` must outlive the process.
 void startRun(Runtime& run);
 
@@ -48,7 +49,8 @@ void startRun(Runtime& run);
 // `status`.  Runs once; a failure inside it is reported and ends the process.
 [[noreturn]] void endRun(Runtime& run, int status);
 
-// The handler of the armed floating-point traps: an M error of the run being armed.
+// The handler of the armed floating-point traps and of a raised flag: an M
+// error of the run being armed.
 [[noreturn]] void onFloatingPointTrap(platform::FloatingPointException exception);
 
 // A start-up failure: its report, then exit status 255.

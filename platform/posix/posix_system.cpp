@@ -1,5 +1,7 @@
 #include "platform/posix/posix_system.h"
 
+#include "platform/floating_point.h"
+
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -338,16 +340,24 @@ bool PosixSystem::identity(FileHandle handle, FileIdentity& identity) {
     return true;
 }
 
-bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {
+FloatingPointReporting PosixSystem::armFloatingPointTraps(TrapHandler handler) {
     installedTrapHandler = handler;
     struct sigaction action {};
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGFPE, &action, nullptr) != 0) return false;
-    if (std::fesetround(FE_TONEAREST) != 0) return false;
+    if (::sigaction(SIGFPE, &action, nullptr) != 0) return FloatingPointReporting::none;
+    if (std::fesetround(FE_TONEAREST) != 0) return FloatingPointReporting::none;
     std::feclearexcept(FE_ALL_EXCEPT);
-    return feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != -1;
+    if (feenableexcept(reportedExceptions) != -1) return FloatingPointReporting::traps;
+    // Trapping is optional on 64-bit ARM and most processors leave it out:
+    // none of the exceptions traps then, and their flags tell instead.
+    fedisableexcept(FE_ALL_EXCEPT);
+    return flagsWork() ? FloatingPointReporting::flags : FloatingPointReporting::none;
+}
+
+bool PosixSystem::raisedFloatingPointException(FloatingPointException& exception) {
+    return raisedFlag(exception);
 }
 
 bool PosixSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }

@@ -26,7 +26,8 @@ public:
     Failure close(FileHandle handle) override;
     Failure remove(const char* name) override;
     bool identity(FileHandle handle, FileIdentity& identity) override;
-    bool armFloatingPointTraps(TrapHandler handler) override;
+    FloatingPointReporting armFloatingPointTraps(TrapHandler handler) override;
+    bool raisedFloatingPointException(FloatingPointException& exception) override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/windows/windows_system.h"
 
+#include "platform/floating_point.h"
+
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -268,13 +270,17 @@ bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     return true;
 }
 
-bool WindowsSystem::armFloatingPointTraps(TrapHandler handler) {
+FloatingPointReporting WindowsSystem::armFloatingPointTraps(TrapHandler handler) {
     installedTrapHandler = handler;
     // First in the chain: the trap is reported before any frame's handler
     // sees it, and the system never shows its own report of the crash.
-    if (::AddVectoredExceptionHandler(1, onException) == nullptr) return false;
+    if (::AddVectoredExceptionHandler(1, onException) == nullptr) return FloatingPointReporting::none;
     loadControlWords(x87Armed, sseArmed);
-    return true;
+    return FloatingPointReporting::traps;
+}
+
+bool WindowsSystem::raisedFloatingPointException(FloatingPointException& exception) {
+    return raisedFlag(exception);
 }
 
 bool WindowsSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }

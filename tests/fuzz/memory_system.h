@@ -65,7 +65,10 @@ public:
         return true;
     }
     void prepareStandardStreams() override {}
-    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }
+    platform::FloatingPointReporting armFloatingPointTraps(platform::TrapHandler) override {
+        return platform::FloatingPointReporting::traps;
+    }
+    bool raisedFloatingPointException(platform::FloatingPointException&) override { return false; }
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }
 
 protected:

@@ -15,9 +15,10 @@ volatile double sink = 0.0;
 
 constexpr int armed = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// Where the processor cannot trap, the flags tell what would have trapped.
 TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_TRUE(support::enableTraps(armed));
+    ASSERT_EQ(support::enableTraps(armed), support::processorTraps());
     {
         platform::TrapsHeld held;
         sink = huge * 10.0;   // overflow
@@ -29,7 +30,7 @@ TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
     const int stillArmed = support::enabledTraps();
     const int raised = std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT);
     support::disableTraps(armed);
-    EXPECT_EQ(stillArmed, armed);
+    EXPECT_EQ(stillArmed, support::processorTraps() ? armed : 0);
     EXPECT_EQ(raised, 0) << "flags raised while held are dropped";
 }
 

@@ -66,4 +66,19 @@ int enabledTraps() {
 #error "no way to arm the floating-point traps on this platform"
 #endif
 
+#if defined(__x86_64__)
+bool processorTraps() { return true; }
+#else
+bool processorTraps() {
+    static const bool traps = [] {
+        std::fenv_t saved{};
+        std::fegetenv(&saved);
+        const bool armed = enableTraps(FE_OVERFLOW);
+        std::fesetenv(&saved);
+        return armed;
+    }();
+    return traps;
+}
+#endif
+
 }  // namespace support

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/floating_point.h"
+
 namespace support {
 
 TestSystem::~TestSystem() {
@@ -107,7 +109,13 @@ bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& i
     return files_.identity(handle, identity);
 }
 
-bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }
+platform::FloatingPointReporting TestSystem::armFloatingPointTraps(platform::TrapHandler) {
+    return floatingPoint;
+}
+
+bool TestSystem::raisedFloatingPointException(platform::FloatingPointException& exception) {
+    return platform::raisedFlag(exception);
+}
 
 bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return true; }
 

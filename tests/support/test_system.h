@@ -41,6 +41,9 @@ public:
     platform::Failure readFault = platform::Failure::none;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
+    // What arming the traps gives; nothing is armed, but with `flags` the
+    // process's real exception flags are tested.
+    platform::FloatingPointReporting floatingPoint = platform::FloatingPointReporting::traps;
     std::size_t inputReads = 0;  // calls of readInput
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
@@ -60,7 +63,8 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
-    bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    platform::FloatingPointReporting armFloatingPointTraps(platform::TrapHandler handler) override;
+    bool raisedFloatingPointException(platform::FloatingPointException& exception) override;
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
 protected:

@@ -222,7 +222,8 @@ TEST(NumberText, CommonConversionStopsAtTheEndOfItsNumberText) {
 }
 
 // The traps of the program armed for real: a trapped exception inside the
-// conversion would end this test process.
+// conversion would end this test process.  Where the processor cannot trap,
+// a flag of the conversion's own would reach the run's checked arithmetic.
 TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     struct Row {
         const char* text;
@@ -243,11 +244,14 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
         {"9.87654321d22", NumberTextStatus::ok, "9.87654321e22"},
         {"1234567.25-22", NumberTextStatus::ok, "1234567.25e-22"},
     };
-    support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    ASSERT_EQ(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), support::processorTraps());
     for (const Row& row : rows) {
         double value = 0.0;
+        std::feclearexcept(FE_ALL_EXCEPT);
         const NumberTextStatus status = convertNumberText(row.text, value);
+        const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        EXPECT_EQ(raised, 0) << row.text;
         EXPECT_EQ(status, row.status) << row.text;
         if (row.sameAs != nullptr) {
             EXPECT_EQ(bitsOf(value), bitsOf(reference(row.sameAs))) << row.text;
@@ -256,7 +260,8 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     }
     const int armed = support::enabledTraps();
     support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    EXPECT_EQ(armed, FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // held traps are back after each call
+    // Held traps are back after each call.
+    EXPECT_EQ(armed, support::processorTraps() ? FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW : 0);
 }
 
 // Random decimal texts of up to 17 significant digits over the whole range
