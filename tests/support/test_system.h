@@ -3,6 +3,8 @@
 // unwinds instead of ending the test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -90,6 +92,18 @@ struct RaisedError {
 
 // A FailureHandler for tests: throws the failure as a RaisedError.
 [[noreturn]] void throwRaisedError(textio::Runtime& run, const textio::RunTimeError& failure);
+
+// Runs `body`, which must end the process; returns its exit status.
+template <class Body>
+int exitStatusOf(Body&& body) {
+    try {
+        body();
+    } catch (const ProcessExit& exit) {
+        return exit.status;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+}
 
 // Runs `statement`, which must fail; returns the failure.
 template <class Statement>
