@@ -4,10 +4,16 @@
 # beside them or, for another platform, started through a launcher (Wine,
 # qemu).  With FAULTS, the program in hostile surroundings too (POSIX only).
 #
+# PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
+# for a processor that cannot trap, run by the arithmetic cases as well.
+#
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path
+#                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [FAULTS])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER" "" ${ARGN})
+  cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER"
+    "" ${ARGN})
   set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -24,12 +30,14 @@ function(talvorin_e2e_tests)
 
   add_executable(layer_e2e_test ${here}/layer_e2e_test.cpp)
   target_link_libraries(layer_e2e_test PRIVATE e2e_harness GTest::gtest_main)
-  target_compile_definitions(layer_e2e_test PRIVATE LAYER_DRIVER="${E2E_LAYER_DRIVER}")
+  target_compile_definitions(layer_e2e_test PRIVATE LAYER_DRIVER="${E2E_LAYER_DRIVER}"
+                             LAYER_DRIVER_WITHOUT_TRAPS="${E2E_LAYER_DRIVER_WITHOUT_TRAPS}")
   gtest_discover_tests(layer_e2e_test DISCOVERY_TIMEOUT 60)
 
   add_executable(program_e2e_test ${here}/program_e2e_test.cpp)
   target_link_libraries(program_e2e_test PRIVATE e2e_harness GTest::gtest_main)
-  target_compile_definitions(program_e2e_test PRIVATE PROGRAM="${E2E_PROGRAM}")
+  target_compile_definitions(program_e2e_test PRIVATE PROGRAM="${E2E_PROGRAM}"
+                             PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}")
   gtest_discover_tests(program_e2e_test DISCOVERY_TIMEOUT 60)
 
   if(E2E_FAULTS)
