@@ -122,6 +122,27 @@ std::string shown(const std::vector<std::string>& records) {
     return bytes;
 }
 
+// Each way a case is run: every build of the program, through a pipe and,
+// where this build tests it, at a terminal.
+struct Way {
+    std::string program;
+    e2e::Input mode;
+    std::string name;
+};
+
+std::vector<Way> everyWay() {
+    std::vector<Way> ways;
+    for (const e2e::Build& build : e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS)) {
+        for (e2e::Input mode : e2e::inputModes) {
+            const std::string how = mode == e2e::Input::terminal ? " at a terminal" : " through a pipe";
+            ways.push_back({build.program, mode, how + build.name});
+        }
+    }
+    return ways;
+}
+
+const std::vector<Way> ways = everyWay();
+
 struct ProgramRun : ::testing::Test {
     std::string dir = e2e::makeDirectory();
     ~ProgramRun() override { e2e::removeDirectory(dir); }
@@ -133,12 +154,12 @@ struct ProgramRun : ::testing::Test {
         return ::stat((dir + "/" + name).c_str(), &info) == 0;
     }
     e2e::Result start(const std::string& typed, e2e::Input mode, const e2e::Options& options = {}) {
-        return e2e::run(program, dir, typed, mode, options);
+        return e2e::run(PROGRAM, dir, typed, mode, options);
     }
-    std::string program = PROGRAM;
+    e2e::Result start(const std::string& typed, const Way& way) {
+        return e2e::run(way.program, dir, typed, way.mode);
+    }
 };
-
-const std::vector<e2e::Build> programs = e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS);
 
 TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
     struct Case {
@@ -163,26 +184,22 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
     };
     const std::string coefficients = coefficientFile(ramp);
     const std::string flatCoefficients = coefficientFile(flat);
-    for (const e2e::Build& build : programs) {
-        program = build.program;
-        for (const Case& c : cases) {
-            for (e2e::Input mode : e2e::inputModes) {
-                const std::string& file = c.table == &ramp ? coefficients : flatCoefficients;
-                put("KVR_coeff_00.inp", file);
-                put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
-                e2e::Result result = start(c.typed, mode);
-                SCOPED_TRACE(c.typed + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe") +
-                             build.name);
-                EXPECT_EQ(result.output, shown(dialogue(c.attempts)) + stop);
-                EXPECT_EQ(result.errors, "");
-                EXPECT_EQ(result.status, 0);
-                const Table& table = *c.table;
-                const int half = c.halfNode;
-                std::string expected = title + "Time: " + c.time + "AD\r\n" + headingsAfterTime +
-                                       rows([&](int v) { return table(1, v) + half; }) + reference;
-                EXPECT_EQ(get("coeff_talvorin-7.dat"), expected);
-                EXPECT_EQ(get("KVR_coeff_00.inp"), file);
-            }
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            const std::string& file = c.table == &ramp ? coefficients : flatCoefficients;
+            put("KVR_coeff_00.inp", file);
+            put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
+            e2e::Result result = start(c.typed, way);
+            SCOPED_TRACE(c.typed + way.name);
+            EXPECT_EQ(result.output, shown(dialogue(c.attempts)) + stop);
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(result.status, 0);
+            const Table& table = *c.table;
+            const int half = c.halfNode;
+            std::string expected = title + "Time: " + c.time + "AD\r\n" + headingsAfterTime +
+                                   rows([&](int v) { return table(1, v) + half; }) + reference;
+            EXPECT_EQ(get("coeff_talvorin-7.dat"), expected);
+            EXPECT_EQ(get("KVR_coeff_00.inp"), file);
         }
     }
 }
@@ -238,23 +255,19 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
          "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n",
          title + "Time:     2.5AD\r\n" + headingsAfterTime},
     };
-    for (const e2e::Build& build : programs) {
-        program = build.program;
-        for (const Case& c : cases) {
-            for (e2e::Input mode : e2e::inputModes) {
-                SCOPED_TRACE(c.name + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe") +
-                             build.name);
-                e2e::removeDirectory(dir);
-                dir = e2e::makeDirectory();
-                if (!c.coefficients.empty()) put("KVR_coeff_00.inp", c.coefficients);
-                e2e::Result result = start(c.typed, mode);
-                EXPECT_EQ(result.status, 1);
-                EXPECT_EQ(result.errors, c.errors);
-                EXPECT_EQ(result.output, afterDialogue);
-                EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
-                EXPECT_TRUE(exists("KVR_coeff_00.inp"));
-                EXPECT_EQ(get("KVR_coeff_00.inp"), c.coefficients);
-            }
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + way.name);
+            e2e::removeDirectory(dir);
+            dir = e2e::makeDirectory();
+            if (!c.coefficients.empty()) put("KVR_coeff_00.inp", c.coefficients);
+            e2e::Result result = start(c.typed, way);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, c.errors);
+            EXPECT_EQ(result.output, afterDialogue);
+            EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
+            EXPECT_TRUE(exists("KVR_coeff_00.inp"));
+            EXPECT_EQ(get("KVR_coeff_00.inp"), c.coefficients);
         }
     }
 }
@@ -287,22 +300,18 @@ TEST_F(ProgramRun, AnOverflowInTheInterpolationEndsTheRunWhereverItArises) {
         {"a middle value", apart(150, g21), "748.2\n", "  748.2", overflow, ""},
         {"the last node, no difference", apart(380, eh22), "1900\n", " 1900.0", "", lastNode + reference},
     };
-    for (const e2e::Build& build : programs) {
-        program = build.program;
-        for (const Case& c : cases) {
-            for (e2e::Input mode : e2e::inputModes) {
-                SCOPED_TRACE(c.name + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe") +
-                             build.name);
-                put("KVR_coeff_00.inp", c.coefficients);
-                put("coeff_talvorin-7.dat", std::string(5000, '#'));
-                e2e::Result result = start(c.typed, mode);
-                const bool fails = !c.errors.empty();
-                EXPECT_EQ(result.status, fails ? 1 : 0);
-                EXPECT_EQ(result.errors, c.errors);
-                EXPECT_EQ(result.output, shown(dialogue(1)) + (fails ? "" : stop));
-                EXPECT_EQ(get("coeff_talvorin-7.dat"),
-                          title + "Time: " + c.time + "AD\r\n" + headingsAfterTime + c.rest);
-            }
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + way.name);
+            put("KVR_coeff_00.inp", c.coefficients);
+            put("coeff_talvorin-7.dat", std::string(5000, '#'));
+            e2e::Result result = start(c.typed, way);
+            const bool fails = !c.errors.empty();
+            EXPECT_EQ(result.status, fails ? 1 : 0);
+            EXPECT_EQ(result.errors, c.errors);
+            EXPECT_EQ(result.output, shown(dialogue(1)) + (fails ? "" : stop));
+            EXPECT_EQ(get("coeff_talvorin-7.dat"),
+                      title + "Time: " + c.time + "AD\r\n" + headingsAfterTime + c.rest);
         }
     }
 }
