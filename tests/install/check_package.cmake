@@ -139,10 +139,28 @@ endif()
 # The Linux packages: the manual page and the stripped program; a run in a
 # directory of its own, with the demo file copied there.
 expect_stripped("${program}")
-file(READ "${root}/share/man/man1/coeff_talvorin-7.1.gz" gzip_magic LIMIT 2 HEX)
+# The manual page, compressed, shown by man without a warning, with every
+# section a user looks for.
+set(manual_page "${root}/share/man/man1/coeff_talvorin-7.1.gz")
+file(READ "${manual_page}" gzip_magic LIMIT 2 HEX)
 if(NOT gzip_magic STREQUAL "1f8b")
   message(FATAL_ERROR "the manual page is not compressed with gzip")
 endif()
+find_program(MAN man)
+if(NOT MAN)
+  message(FATAL_ERROR "no man to show the manual page with (Debian package man-db)")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=
+                        ${MAN} --warnings -l "${manual_page}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man -l ${manual_page} failed (${status}):\n${warnings}")
+endif()
+foreach(section NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPLES)
+  if(NOT page MATCHES "\n${section}\n")
+    message(FATAL_ERROR "the manual page has no section ${section}:\n${page}")
+  endif()
+endforeach()
 set(run_dir "${WORK_DIR}/run")
 file(MAKE_DIRECTORY "${run_dir}")
 file(COPY "${demo_file}" DESTINATION "${run_dir}")
