@@ -56,20 +56,12 @@ endfunction()
 
 # expect_crlf_ascii(<file>): plain ASCII text, every line ending in CR LF.
 function(expect_crlf_ascii text_file)
-  file(READ "${text_file}" hex HEX)
-  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
-  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
-  string(REGEX MATCHALL "(0a|0d) " line_ends "${bytes}")
-  list(LENGTH crlf lines)
-  list(LENGTH line_ends line_end_bytes)
-  math(EXPR line_end_bytes_expected "2 * ${lines}")
-  if(bytes MATCHES "(^| )[89a-f]." OR NOT line_end_bytes EQUAL line_end_bytes_expected
-     OR lines EQUAL 0 OR NOT bytes MATCHES "0d 0a $")
+  crlf_lines("${text_file}" lines)
+  if(lines LESS 1)
     message(FATAL_ERROR "${text_file} is not ASCII text with CR LF line ends")
   endif()
 endfunction()
 
-set(program_files coeff_talvorin-7)
 if(package_name MATCHES "\\.deb$")
   run_tool(dpkg-deb -x "${PACKAGE}" "${unpacked}")
   expect_files("${unpacked}"

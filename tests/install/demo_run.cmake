@@ -1,3 +1,22 @@
+# crlf_lines(<file> <variable>): the number of lines of the file when it is
+# plain ASCII text whose every line, the last included, ends in CR LF, with
+# no other carriage return or line feed; -1 otherwise.  Read as hexadecimal
+# bytes, since text reading drops carriage returns.
+function(crlf_lines text_file variable)
+  file(READ "${text_file}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+  string(REGEX MATCHALL "(0a|0d) " line_ends "${bytes}")
+  list(LENGTH crlf lines)
+  list(LENGTH line_ends line_end_bytes)
+  math(EXPR line_end_bytes_expected "2 * ${lines}")
+  if(bytes MATCHES "(^| )[89a-f]." OR NOT line_end_bytes EQUAL line_end_bytes_expected
+     OR NOT bytes MATCHES "0d 0a $")
+    set(lines -1)
+  endif()
+  set(${variable} ${lines} PARENT_SCOPE)
+endfunction()
+
 # check_demo_run(<directory> [WORKING_DIRECTORY <dir>] [CONSOLE_TAIL <text>]
 #                COMMAND <command>...):
 # runs the command with the epoch 1500 on standard input, in <directory>
@@ -67,15 +86,8 @@ function(check_demo_run directory)
   if(NOT EXISTS "${report_file}")
     message(FATAL_ERROR "${run_COMMAND}: no report written in ${directory}")
   endif()
-  # 22 records, each ending in CR LF, and no line feed outside them.  Read as
-  # hexadecimal bytes, since text reading drops carriage returns.
-  file(READ "${report_file}" hex HEX)
-  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
-  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
-  string(REGEX MATCHALL "0a " lf "${bytes}")
-  list(LENGTH crlf records)
-  list(LENGTH lf line_feeds)
-  if(NOT records EQUAL 22 OR NOT line_feeds EQUAL 22 OR NOT bytes MATCHES "0d 0a $")
+  crlf_lines("${report_file}" records)
+  if(NOT records EQUAL 22)
     file(READ "${report_file}" report)
     message(FATAL_ERROR "the report is not 22 records ending in CR LF:\n${report}")
   endif()
