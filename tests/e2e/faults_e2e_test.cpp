@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/report_text.h"
+#include "tests/e2e/program_text.h"
 
 namespace {
 
@@ -50,15 +50,7 @@ const std::string report =
     "   2.   2.  .875000000 1.000000000-2.000000000-2.125000000\r\n" +
     e2e::reportReference;
 
-const std::string banner =
-    "            ** TALVORIN-7 **\r\n"
-    "Directional Archaeomagnetic Prediction\r\n"
-    "             for Europe            \r\n"
-    "         for the last 2000 years\r\n"
-    " \r\n"
-    "       ** KVR Gauss Coefficients **\r\n"
-    "      Time : 0 to 1900 AD (years)\r\n"
-    " \r\n";
+const std::string& banner = e2e::consoleBanner;
 const std::string prompt = "Give Time (0 to 1900 AD):";
 const std::string stop = "Stop - Program terminated.\r\n";
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/report_text.h"
+#include "tests/e2e/program_text.h"
 
 namespace {
 
@@ -110,35 +110,18 @@ std::string overflowTable() {
     return file;
 }
 
-const std::vector<std::string> banner = {
-    "            ** TALVORIN-7 **",
-    "Directional Archaeomagnetic Prediction",
-    "             for Europe            ",
-    "         for the last 2000 years",
-    " ",
-    "       ** KVR Gauss Coefficients **",
-    "      Time : 0 to 1900 AD (years)",
-    " ",
-};
 const std::string prompt = "Give Time (0 to 1900 AD):";
 const std::string outOfRange = "Time is between 0 and 1900 AD";
 const std::string stop = "Stop - Program terminated.\r\n";
 
-// The console's records for `attempts` attempts, the last one accepted.
-std::vector<std::string> dialogue(int attempts) {
-    std::vector<std::string> records = banner;
+// The console's bytes for `attempts` attempts, the last one accepted; each
+// record's line end is written when the next record begins.
+std::string dialogue(int attempts) {
+    std::string bytes = e2e::consoleBanner;
     for (int i = 0; i < attempts; ++i) {
-        records.push_back(prompt);
-        records.push_back(" ");
-        if (i + 1 < attempts) records.push_back(outOfRange);
+        bytes += prompt + "\r\n \r\n";
+        if (i + 1 < attempts) bytes += outOfRange + "\r\n";
     }
-    return records;
-}
-
-// Records on the console: each line end is written when the next one begins.
-std::string shown(const std::vector<std::string>& records) {
-    std::string bytes;
-    for (const std::string& record : records) bytes += record + "\r\n";
     return bytes;
 }
 
@@ -187,7 +170,7 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
             put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
             e2e::Result result = start(c.typed, mode);
             SCOPED_TRACE(c.typed + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
-            EXPECT_EQ(result.output, shown(dialogue(c.attempts)) + stop);
+            EXPECT_EQ(result.output, dialogue(c.attempts) + stop);
             EXPECT_EQ(result.errors, "");
             EXPECT_EQ(result.status, 0);
             const Table& table = *c.table;
@@ -267,7 +250,7 @@ TEST_F(ProgramRun, NodePositionsOnAndBesideANode) {
         SCOPED_TRACE(c.name);
         put("KVR_coeff_00.inp", c.coefficients);
         e2e::Result result = start(c.typed, e2e::Input::pipe);
-        EXPECT_EQ(result.output, shown(dialogue(1)) + stop);
+        EXPECT_EQ(result.output, dialogue(1) + stop);
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(get("coeff_talvorin-7.dat"),
@@ -280,7 +263,7 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
     for (int i = 0; i < 100; ++i) shortFile += "0.5\r\n";
     const std::string overflowFile = overflowTable();
 
-    const std::string afterDialogue = shown(dialogue(1));
+    const std::string afterDialogue = dialogue(1);
     struct Case {
         std::string name;
         std::string coefficients;  // "" : no coefficient file
@@ -322,11 +305,10 @@ TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
         e2e::Result result = start("", mode);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, report);
-        std::vector<std::string> records = banner;
-        records.push_back(prompt);
         // At a terminal the read has ended the prompt's line already, and the
         // end of the run ends it once more, as nothing typed ended it.
-        EXPECT_EQ(result.output, shown(records) + (mode == e2e::Input::terminal ? "\r\n" : ""));
+        EXPECT_EQ(result.output,
+                  e2e::consoleBanner + prompt + "\r\n" + (mode == e2e::Input::terminal ? "\r\n" : ""));
         EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
     }
 }
