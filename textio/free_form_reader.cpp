@@ -5,8 +5,9 @@
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
+#include "textio/open_close.h"
 #include "textio/run.h"
-#include "textio/record.h"
+#include "textio/unit.h"
 
 namespace textio {
 
@@ -69,7 +70,7 @@ void FreeFormReader::endRead() {
 // a number text in full.
 bool FreeFormReader::takeNumberInPlace(double& variable) {
     Unit& unit = *unit_;
-    const InputSpan input = pendingInput(unit);
+    const InputSpan input = unit.pendingInput();
     const char* start = input.begin;
     while (start != input.end && (*start == ' ' || *start == '\t')) ++start;
     const auto blanks = static_cast<std::size_t>(start - input.begin);
@@ -79,20 +80,20 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     if (end == nullptr || end == input.end ||
         static_cast<std::size_t>(end - start) >= valueTextSize ||
         ordinaryBytes[static_cast<unsigned char>(*end)]) [[unlikely]] {
-        consumeInput(unit, blanks);
+        unit.consumeInput(blanks);
         return false;
     }
     const auto length = static_cast<std::size_t>(end - input.begin);
     switch (*end) {
     case ' ':
     case '\t':
-        consumeInput(unit, length + 1);
+        unit.consumeInput(length + 1);
         lastSeparator = ' ';
         endedAtRecordEnd = false;
         break;
     case ',':
     case '/':
-        consumeInput(unit, length + 1);
+        unit.consumeInput(length + 1);
         lastSeparator = *end;
         endedAtRecordEnd = false;
         break;
@@ -100,13 +101,13 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     case '\n':
         // The record end is left for nextRecord, as takeValue leaves it; the
         // value is already converted, so a refill there cannot disturb it.
-        consumeInput(unit, length);
+        unit.consumeInput(length);
         nextRecord();
         lastSeparator = ' ';
         endedAtRecordEnd = true;
         break;
     default:  // an asterisk, a quote or a parenthesis after the number
-        consumeInput(unit, blanks);
+        unit.consumeInput(blanks);
         return false;
     }
     variable = value;
@@ -125,7 +126,7 @@ void FreeFormReader::takeValue() {
     bool countRead = false;
 
     for (;;) {
-        const unsigned char byte = nextChar(run_, *unit_);
+        const unsigned char byte = unit_->nextChar(run_);
         char c = static_cast<char>(byte);
         if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
             appendToValue(c);
@@ -133,11 +134,11 @@ void FreeFormReader::takeValue() {
         }
         bool recordEnd = false;
         if (c == '\r' || c == '\n') {
-            unreadChar(*unit_);
+            unit_->unreadChar();
             nextRecord();
             if (valueMode == ValueMode::quoted) {
                 // A quoted value goes on in the next record, less its first byte.
-                nextChar(run_, *unit_);
+                unit_->nextChar(run_);
                 continue;
             }
             recordEnd = true;
@@ -147,14 +148,14 @@ void FreeFormReader::takeValue() {
                 appendToValue(c);
                 continue;
             }
-            const char after = static_cast<char>(nextChar(run_, *unit_));
+            const char after = static_cast<char>(unit_->nextChar(run_));
             if (after == quoteChar) {  // a doubled quote stands for one
                 appendToValue(c);
                 continue;
             }
             // The closing quote: the byte after it ends the value.  A line
             // feed is left to end its record afterwards.
-            if (after == '\n') unreadChar(*unit_);
+            if (after == '\n') unit_->unreadChar();
             const bool blankLike = after == ' ' || after == '\t' || after == '\r' || after == '\n';
             lastSeparator = blankLike ? ' ' : after;
             return;
@@ -229,22 +230,11 @@ void FreeFormReader::appendToValue(char c) {
     valueText[valueLength++] = c;
 }
 
-// The step to the start of the next record.  At a terminal the rest of the
-// typed line is dropped; elsewhere bytes are taken up to and including the
-// next line feed.  On the console the typed line end has ended the line.
-void FreeFormReader::nextRecord() {
-    Unit& unit = *unit_;
-    if (unit.isConsole() && run_.console.inputIsTerminal()) {
-        dropTypedLine(run_, unit);
-    } else {
-        while (nextChar(run_, unit) != '\n') {
-        }
-    }
-    if (unit.isConsole()) run_.console.typedLineEnded();
-}
+// The step to the start of the next record (Unit::endInputRecord).
+void FreeFormReader::nextRecord() { unit_->endInputRecord(run_); }
 
 void FreeFormReader::fail(int errorNumber) {
-    raiseRunTimeError(run_, errorNumber, StatementKind::read, unit_->fileName());
+    run_.raise(errorNumber, StatementKind::read, unit_->fileName());
 }
 
 }  // namespace textio

@@ -13,7 +13,7 @@
 namespace textio {
 
 class Runtime;
-struct Unit;
+class Unit;
 
 inline constexpr std::size_t valueTextSize = 260;  // 259 characters and room for a terminator
 

@@ -10,7 +10,6 @@
 #include "textio/failures.h"
 #include "textio/free_form_output.h"
 #include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace {
@@ -49,8 +48,7 @@ TEST(FailureReport, LayoutForEveryStatementKind) {
     };
     for (const Case& c : cases) {
         support::TestSystem system;
-        textio::Runtime run(system);
-        textio::writeFailureReport(run, c.failure);
+        textio::writeFailureReport(system, c.failure);
         EXPECT_EQ(system.errors, c.bytes);
     }
 }
@@ -86,7 +84,7 @@ TEST_F(EndOfRun, AFailureReportsThenWritesEveryFileAndEndsWithStatusOne) {
     textio::openUnit(run, 7, "empty.inp", 9);
     int status = exitStatusOf([&] {
         textio::Unit& unit = textio::startInputStatement(run, 7);
-        textio::nextChar(run, unit);
+        unit.nextChar(run);
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(system.errors, "\r\nrun-time error F6501: READ(empty.inp)\r\n- end of data\r\n");

@@ -69,7 +69,7 @@ TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
     open(18, "growing.txt");
     textio::Unit& unit = textio::startInputStatement(run, 18);
     std::string first;
-    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
         first += static_cast<char>(c);
     }
     EXPECT_EQ(first, "12 -3");
@@ -79,7 +79,7 @@ TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
         std::fclose(file);
     }
     std::string second;
-    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
         second += static_cast<char>(c);
     }
     EXPECT_EQ(second, "-4") << "no byte of the grown file is lost";
@@ -156,7 +156,7 @@ TEST_F(FileBuffer, AFailingCloseIsReportedWithItsCause) {
         EXPECT_EQ(raised.fileName, "closed.dat");
         EXPECT_EQ(raised.message, c.message);
         EXPECT_EQ(readFile("closed.dat"), " kept\r\n") << "the block was written before the close";
-        EXPECT_EQ(run.units.find(20), nullptr) << "the unit is closed all the same";
+        EXPECT_EQ(run.units().find(20), nullptr) << "the unit is closed all the same";
     }
 }
 

@@ -23,7 +23,7 @@ TEST_F(OpenClose, MissingFileIsCreatedEvenForReading) {
     open(7, "missing.inp");
     EXPECT_TRUE(support::fileExists("missing.inp"));
     textio::Unit& unit = textio::startInputStatement(run, 7);
-    auto raised = expectFailure([&] { textio::nextChar(run, unit); });
+    auto raised = expectFailure([&] { unit.nextChar(run); });
     EXPECT_EQ(raised.errorNumber, 6501);
     EXPECT_EQ(raised.fileName, "missing.inp");
     EXPECT_EQ(raised.kind, textio::StatementKind::read);
