@@ -121,6 +121,44 @@ TEST(StartUp, AFailureBeforeTheProgramHasItsOwnForm) {
     EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- no floating point\r\n");
 }
 
+// Each failure that the start of the run can meet: its report alone, and
+// exit status 255; a start that fails at the traps goes no further.
+TEST(StartUp, EachFailureOfTheStartEndsTheProcessWith255) {
+    struct Case {
+        bool trapsUnavailable;
+        bool exitRoutineRefused;
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "\r\nruntime error R6002\r\n- floating-point support not available\r\n"},
+        {false, true, "\r\nruntime error R6008\r\n- cannot register the end of the run\r\n"},
+        {true, true, "\r\nruntime error R6002\r\n- floating-point support not available\r\n"},
+    };
+    for (const Case& c : cases) {
+        support::TestSystem system;
+        system.trapsUnavailable = c.trapsUnavailable;
+        system.exitRoutineRefused = c.exitRoutineRefused;
+        textio::Runtime run(system);
+        EXPECT_EQ(exitStatusOf([&] { textio::startRun(run); }), 255) << c.errors;
+        EXPECT_EQ(system.errors, c.errors);
+        EXPECT_EQ(system.output, "");
+    }
+}
+
+TEST(StartUp, AStartThatMeetsNoFailureWritesNothing) {
+    support::TestSystem system;
+    textio::Runtime run(system);
+    textio::startRun(run);
+    EXPECT_EQ(system.errors, "");
+    EXPECT_EQ(system.output, "");
+}
+
+TEST(StartUp, NoMemoryForTheProgramsDataIsAStartUpFailure) {
+    support::TestSystem system;
+    EXPECT_EQ(exitStatusOf([&] { textio::failStartUp(system, textio::startUp::noMemory); }), 255);
+    EXPECT_EQ(system.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
+}
+
 TEST_F(EndOfRun, AFileThatFailsAtItsCloseIsNoSuccess) {
     textio::openUnit(run, 0, "r.dat", 5);
     textio::writeFreeFormText(run, 0, {{"kept", 4}});
