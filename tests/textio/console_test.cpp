@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
@@ -10,8 +9,6 @@
 namespace {
 
 using support::expectFailure;
-using support::readFile;
-using support::writeFile;
 using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
@@ -13,9 +12,6 @@ namespace {
 
 using support::expectFailure;
 using support::readFile;
-using support::writeFile;
-using textio::consoleInputUnit;
-using textio::consoleOutputUnit;
 
 using OpenClose = support::LayerFixture;
 

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
 
 namespace {
 
-using support::expectFailure;
 using support::readFile;
-using support::writeFile;
-using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
 using Record = support::LayerFixture;

@@ -1,4 +1,4 @@
-// File buffers: blocks, the cut at the first output, the end of the data, and every way
+// Files behind units: blocks, the cut at the first output, the end of the data, and every way
 // a write, cut or close can fail.
 #include <gtest/gtest.h>
 
@@ -14,12 +14,10 @@ namespace {
 using support::expectFailure;
 using support::readFile;
 using support::writeFile;
-using textio::consoleInputUnit;
-using textio::consoleOutputUnit;
 
-using FileBuffer = support::LayerFixture;
+using OpenFile = support::LayerFixture;
 
-TEST_F(FileBuffer, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
+TEST_F(OpenFile, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
     writeFile("old.txt", std::string(3000, 'x'));
     open(4, "old.txt");
     EXPECT_EQ(readFile("old.txt").size(), 3000u);
@@ -34,7 +32,7 @@ TEST_F(FileBuffer, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
     EXPECT_EQ(readFile("kept.txt"), "old contents");
 }
 
-TEST_F(FileBuffer, WrittenInBlocksOf1024Bytes) {
+TEST_F(OpenFile, WrittenInBlocksOf1024Bytes) {
     open(6, "big.txt");
     const std::string item(60, 'z');  // 63 bytes a record
     for (int i = 0; i < 16; ++i) write(6, {item});  // 1008 bytes
@@ -45,7 +43,7 @@ TEST_F(FileBuffer, WrittenInBlocksOf1024Bytes) {
     EXPECT_EQ(readFile("big.txt").size(), 17u * 63u);
 }
 
-TEST_F(FileBuffer, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
+TEST_F(OpenFile, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"1 2\r\n3\r\n", "1 2\r\n3\r\n"},
@@ -63,7 +61,7 @@ TEST_F(FileBuffer, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
     }
 }
 
-TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
+TEST_F(OpenFile, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
     // Read to the end of data that lack a final line feed, then let the file grow.
     writeFile("growing.txt", "12 -3");
     open(18, "growing.txt");
@@ -94,7 +92,7 @@ TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
     EXPECT_EQ(readFile("ended.txt"), "12 -3 x\r\n");
 }
 
-TEST_F(FileBuffer, WriteFailuresKeepTheRecordsBeforeThem) {
+TEST_F(OpenFile, WriteFailuresKeepTheRecordsBeforeThem) {
     open(16, "full.txt");
     const std::string item(60, 'r');
     system.fileWriteBudget = 1024 + 100;  // the second block only partly fits
@@ -122,7 +120,7 @@ TEST_F(FileBuffer, WriteFailuresKeepTheRecordsBeforeThem) {
     EXPECT_EQ(atClose.kind, textio::StatementKind::close);
 }
 
-TEST_F(FileBuffer, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
+TEST_F(OpenFile, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
     writeFile("locked.dat", "old report\r\n");
     open(0, "locked.dat");
     system.cutFault = platform::Failure::accessDenied;
@@ -134,7 +132,7 @@ TEST_F(FileBuffer, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
     EXPECT_EQ(system.output, "");
 }
 
-TEST_F(FileBuffer, AFailingCloseIsReportedWithItsCause) {
+TEST_F(OpenFile, AFailingCloseIsReportedWithItsCause) {
     struct Case {
         platform::Failure fault;
         int errorNumber;
@@ -160,7 +158,7 @@ TEST_F(FileBuffer, AFailingCloseIsReportedWithItsCause) {
     }
 }
 
-TEST_F(FileBuffer, AWriteFailureStatesItsCause) {
+TEST_F(OpenFile, AWriteFailureStatesItsCause) {
     const std::vector<std::pair<platform::Failure, std::string>> cases = {
         {platform::Failure::ioError, "input/output error on the device"},
         {platform::Failure::accessDenied, "write access to the file denied"},
