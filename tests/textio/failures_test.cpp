@@ -61,6 +61,43 @@ TEST(FailureReport, EveryNumberOfTheLayerHasAMessage) {
     }
 }
 
+// The one mapping of a platform failure to what a failing statement reports.
+TEST(FailureReport, PlatformFailuresBecomeANumberAndAPhrase) {
+    using platform::Failure;
+    using textio::FileOperation;
+    struct Case {
+        FileOperation operation;
+        Failure failure;
+        int errorNumber;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {FileOperation::open, Failure::notFound, 6416, "file not found"},
+        {FileOperation::open, Failure::exists, 6415, "file already exists"},
+        {FileOperation::open, Failure::tooManyOpen, 6417, "too many files open"},
+        {FileOperation::open, Failure::invalidName, 6412, "invalid file name or setting"},
+        {FileOperation::open, Failure::accessDenied, 6414, "access to the file denied"},
+        {FileOperation::open, Failure::locked, 6414, "access to the file denied"},
+        {FileOperation::open, Failure::ioError, 6414, "input/output error on the device"},
+        {FileOperation::open, Failure::noSpace, 6414, "no space left on the device"},
+        {FileOperation::read, Failure::readFailed, 6500, "read failed"},
+        {FileOperation::read, Failure::ioError, 6500, "input/output error on the device"},
+        {FileOperation::write, Failure::noSpace, 6422, "no space left on the device"},
+        {FileOperation::write, Failure::accessDenied, 6421, "write access to the file denied"},
+        {FileOperation::write, Failure::locked, 6421, "write access to the file denied"},
+        {FileOperation::write, Failure::ioError, 6421, "input/output error on the device"},
+    };
+    for (const Case& c : cases) {
+        const textio::RunTimeError failure =
+            textio::fileFailure(c.operation, c.failure, StatementKind::write, "r.dat");
+        EXPECT_EQ(failure.prefix, 'F');
+        EXPECT_EQ(failure.errorNumber, c.errorNumber) << c.message;
+        EXPECT_EQ(failure.message, c.message) << c.errorNumber;
+        EXPECT_EQ(failure.fileName, "r.dat");
+        EXPECT_EQ(failure.kind, StatementKind::write);
+    }
+}
+
 struct EndOfRun : ::testing::Test {
     support::TempDir dir;
     support::TestSystem system;

@@ -39,6 +39,9 @@ TEST_F(OpenClose, NamesAreTrimmedAndDevicesRecognised) {
 
     open(10, "con");  // the console
     write(10, {"shown"});
+    auto badStatus = expectFailure([&] { close(10, "KEPT"); });
+    EXPECT_EQ(badStatus.errorNumber, 6412);
+    EXPECT_EQ(badStatus.fileName, "con") << "a unit on the console keeps the name it was opened by";
     close(10);
     EXPECT_EQ(system.output, "shown");
 }
