@@ -83,9 +83,9 @@ bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& i
     return files_.identity(handle, identity);
 }
 
-bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }
+bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return !trapsUnavailable; }
 
-bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return true; }
+bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return !exitRoutineRefused; }
 
 void TestSystem::endProcess(int status) { throw ProcessExit{status}; }
 

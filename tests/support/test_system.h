@@ -42,6 +42,8 @@ public:
     platform::Failure readFault = platform::Failure::none;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
+    bool trapsUnavailable = false;  // the floating-point traps cannot be armed
+    bool exitRoutineRefused = false;  // no routine can be registered for the orderly exit
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
     void prepareStandardStreams() override {}
