@@ -4,7 +4,6 @@
 
 #include "textio/checked_arithmetic.h"
 #include "textio/free_form_reader.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace talvorin {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/native_system.h"
+#include "tests/support/standard_input.h"
 #include "textio/failures.h"
 #include "textio/run.h"
 
@@ -46,7 +47,7 @@ public:
     // What arming the traps gives; nothing is armed, but with `flags` the
     // process's real exception flags are tested.
     platform::FloatingPointReporting floatingPoint = platform::FloatingPointReporting::traps;
-    std::size_t inputReads = 0;  // calls of readInput
+    bool exitRoutineRefused = false;  // no routine can be registered for the orderly exit
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
     void prepareStandardStreams() override {}
@@ -77,8 +78,7 @@ private:
 
     platform::NativeSystem files_;
     std::vector<std::intptr_t> openHandles_;
-    std::size_t inputPosition_ = 0;
-    std::string pendingLine_;  // terminal: the rest of a typed line
+    StandardInput input_;
 };
 
 // A failure as a test sees it, copied out of the layer.

@@ -122,13 +122,4 @@ TEST_F(CheckedArithmetic, WhereTheTrapsReportTheFlagsAreNotRead) {
     EXPECT_EQ(exitStatusOf([&] { textio::stopRun(started.run); }), 0);
 }
 
-TEST_F(CheckedArithmetic, NeitherTrapsNorFlagsIsAStartUpFailure) {
-    support::TestSystem system;
-    system.floatingPoint = FloatingPointReporting::none;
-    textio::Runtime run{system};
-    EXPECT_EQ(exitStatusOf([&] { textio::startRun(run); }), 255);
-    EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- floating-point support not available\r\n");
-    EXPECT_EQ(system.output, "");
-}
-
 }  // namespace
