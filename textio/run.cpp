@@ -57,10 +57,11 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 
 void startRun(Runtime& run) {
     armedRun = &run;
+    using platform::FloatingPointReporting;
     switch (run.system().armFloatingPointTraps(onFloatingPointTrap)) {
-    case platform::FloatingPointReporting::traps: checkArithmeticByTraps(); break;
-    case platform::FloatingPointReporting::flags: checkArithmeticByFlags(run.system(), onFloatingPointTrap); break;
-    case platform::FloatingPointReporting::none: failStartUp(run.system(), startUp::noFloatingPoint);
+    case FloatingPointReporting::traps: checkArithmeticByTraps(); break;
+    case FloatingPointReporting::flags: checkArithmeticByFlags(run.system(), onFloatingPointTrap); break;
+    case FloatingPointReporting::none: failStartUp(run.system(), startUp::noFloatingPoint);
     }
     if (!run.system().atOrderlyExit(endAtExit)) failStartUp(run.system(), startUp::noExitRoutine);
 }
