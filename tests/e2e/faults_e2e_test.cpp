@@ -357,3 +357,25 @@ TEST_F(FaultRun, AReportWriteThatTakesNothingFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read inside the coefficient file that gives nothing (a file still being
+// written looks so for a moment) is the end of the data, once and for all:
+// the statement that still needs values fails, however much follows.
+TEST_F(FaultRun, AnEmptyReadInsideTheCoefficientFileEndsItsData) {
+    if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
+    for (const std::string when : {"1", "5", "20"}) {
+        SCOPED_TRACE("the read that gives nothing: " + when);
+        fresh();
+        put("KVR_coeff_00.inp", coefficientFile());
+        e2e::Result result =
+            start("1500\n", traced(path("KVR_coeff_00.inp"), "pread64:retval=0:when=" + when));
+        EXPECT_EQ(result.output, dialogue(0));
+        EXPECT_EQ(result.errors, coefficientsEnd);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
+}
+
+}  // namespace
