@@ -436,6 +436,9 @@ TEST_F(FaultRun, TheSystemsCauseIsNamedTruly) {
 // limit of three descriptors there is no room, which is too many open files.
 TEST_F(FaultRun, NoRoomAboveTheStandardStreamsIsTooManyOpenFiles) {
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
+    if (SANITIZED_PROGRAM) {
+        GTEST_SKIP() << "the sanitizers' own start-up waits for ever for a free standard descriptor";
+    }
     put("KVR_coeff_00.inp", coefficientFile());
     e2e::Options options;
     options.closedDescriptors = {1};
