@@ -22,6 +22,9 @@ enum class Failure {
     invalidName,   // the name or a setting is not acceptable to the platform
     locked,        // a region of the file is locked by another process
     noSpace,       // the medium (or a quota) is full
+    fileTooLarge,  // the write would take the file past the size limit the process runs under
+    readerGone,    // a pipe whose reading end has been closed
+    noMemory,      // the system had no memory for the request
     readFailed,    // a read reported as failed
     ioError,       // the device or the file system reported an input/output error
 };

@@ -67,7 +67,9 @@ int errorNumberOf(FileOperation operation, platform::Failure failure) {
     case FileOperation::open: return openErrorNumber(failure);
     case FileOperation::read: return error::readFailed;
     case FileOperation::write:
-        return failure == platform::Failure::noSpace ? error::noSpace : error::writeFailed;
+        return failure == platform::Failure::noSpace || failure == platform::Failure::fileTooLarge
+                   ? error::noSpace
+                   : error::writeFailed;
     }
     return error::readFailed;
 }
@@ -78,6 +80,9 @@ std::string_view causeText(int errorNumber, platform::Failure cause) {
     case platform::Failure::ioError: return "input/output error on the device";
     case platform::Failure::noSpace:
         return errorNumber == error::noSpace ? std::string_view{} : "no space left on the device";
+    case platform::Failure::fileTooLarge: return "file size limit exceeded";
+    case platform::Failure::readerGone: return "reader of the pipe has gone";
+    case platform::Failure::noMemory: return "not enough memory";
     default: return {};
     }
 }

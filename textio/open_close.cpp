@@ -71,6 +71,8 @@ Opened openOrCreate(Runtime& run, const char* name, std::string_view shownName) 
             missing = true;
             break;
         }
+        // Any other cause than the access would only be hidden by a weaker mode.
+        if (failure != platform::Failure::accessDenied) break;
     }
     if (missing) {
         for (platform::Access access : accessOrder) {

@@ -6,9 +6,16 @@ platform::Failure OpenFile::readNextBlock(platform::System& system, ByteWindow& 
                                           RefillResult& result) {
     blockStart_ += window.outsideBytesHeld();
     char* space = window.inputSpace();
+    if (dataEnded_) {
+        result = RefillResult::ended;
+        return platform::Failure::none;
+    }
     std::size_t count = 0;
     const platform::Failure failure =
         system.readAt(handle_, blockStart_, space, window.capacity(), count);
+    // A file that another process is still writing may give more later; its
+    // reader has met the end already, and what follows is no part of this input.
+    if (failure == platform::Failure::none && count == 0) dataEnded_ = true;
     result = failure == platform::Failure::none ? window.acceptInput(count) : RefillResult::ended;
     return failure;
 }

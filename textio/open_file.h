@@ -19,10 +19,13 @@ public:
         handle_ = handle;
         alreadyCut_ = alreadyCut;
         blockStart_ = 0;
+        dataEnded_ = false;
     }
     platform::FileHandle handle() const { return handle_; }
 
-    // Reads the block that follows the window's bytes into the window.
+    // Reads the block that follows the window's bytes into the window.  The
+    // end of the data, once a read has met it, is final until the file is
+    // closed: every later refill gives it again without reading.
     platform::Failure readNextBlock(platform::System& system, ByteWindow& window,
                                     RefillResult& result);
     // Output goes on where input stopped.  The first output on a file opened
@@ -40,6 +43,7 @@ private:
     platform::FileHandle handle_{};
     std::uint64_t blockStart_ = 0;  // where the window's first byte belongs in the file
     bool alreadyCut_ = false;
+    bool dataEnded_ = false;  // a read has given nothing
 };
 
 }  // namespace textio

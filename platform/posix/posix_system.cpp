@@ -57,6 +57,7 @@ Failure openFailure(int error) {
     case ENOSPC:
     case EDQUOT: return Failure::noSpace;  // no block or no inode left for a new file
     case EIO: return Failure::ioError;
+    case ENOMEM: return Failure::noMemory;
     // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO (a FIFO that nobody reads), ...
     default: return Failure::accessDenied;
     }
@@ -65,8 +66,9 @@ Failure openFailure(int error) {
 Failure writeFailure(int error) {
     switch (error) {
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Failure::noSpace;
+    case EDQUOT: return Failure::noSpace;
+    case EFBIG: return Failure::fileTooLarge;
+    case EPIPE: return Failure::readerGone;
     case EAGAIN: return Failure::locked;
     case EIO: return Failure::ioError;
     default: return Failure::accessDenied;  // EBADF on a read-only handle, EACCES, EPERM, ...
@@ -250,7 +252,8 @@ Failure PosixSystem::admit(int fd, FileHandle& handle) {
         int moved = calls_->fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         int error = errno;
         calls_->close(fd);
-        if (moved < 0) return openFailure(error);
+        // F_DUPFD refuses a lowest number at or past the descriptor limit with EINVAL.
+        if (moved < 0) return error == EINVAL ? Failure::tooManyOpen : openFailure(error);
         fd = moved;
     }
     handle.value = fd;

@@ -58,6 +58,8 @@ Failure openFailure(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_INVALID_PARAMETER: return Failure::invalidName;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return Failure::noMemory;
     default: return Failure::accessDenied;  // access denied, sharing violation, write protect, ...
     }
 }
@@ -67,6 +69,9 @@ Failure writeFailure(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_NOT_ENOUGH_QUOTA: return Failure::noSpace;
+    case ERROR_FILE_TOO_LARGE: return Failure::fileTooLarge;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE: return Failure::readerGone;
     case ERROR_LOCK_VIOLATION: return Failure::locked;
     case ERROR_IO_DEVICE:
     case ERROR_CRC:

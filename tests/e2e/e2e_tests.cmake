@@ -24,14 +24,16 @@ endfunction()
 
 # PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
 # for a processor that cannot trap, run by the arithmetic cases as well.
-# With FAULTS, the program in hostile surroundings too (POSIX only).
+# With FAULTS, the program in hostile surroundings too (POSIX only);
+# SANITIZED says the program is built with the sanitizers.
 #
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
-#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [FAULTS])
+#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL]
+#                    [FAULTS [SANITIZED bool]])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -52,6 +54,7 @@ function(talvorin_e2e_tests)
                     DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}")
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
-    talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS} DEFINITIONS PROGRAM="${E2E_PROGRAM}")
+    talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" SANITIZED_PROGRAM=$<BOOL:${E2E_SANITIZED}>)
   endif()
 endfunction()

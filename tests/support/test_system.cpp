@@ -49,6 +49,11 @@ platform::Failure TestSystem::readAt(platform::FileHandle handle, std::uint64_t 
         count = 0;
         return readFault;
     }
+    if (emptyReadAt && (*emptyReadAt)-- == 0) {
+        emptyReadAt.reset();
+        count = 0;
+        return platform::Failure::none;
+    }
     return files_.readAt(handle, position, buffer, size, count);
 }
 

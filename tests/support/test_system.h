@@ -42,6 +42,8 @@ public:
     platform::Failure writeFault = platform::Failure::noSpace;
     platform::Failure cutFault = platform::Failure::none;
     platform::Failure readFault = platform::Failure::none;
+    // The file read after this many more gives 0 bytes, as at a momentary end.
+    std::optional<std::size_t> emptyReadAt;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
     // What arming the traps gives; nothing is armed, but with `flags` the

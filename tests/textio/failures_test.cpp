@@ -69,12 +69,15 @@ TEST(FailureReport, PlatformFailuresBecomeANumberAndAPhrase) {
         {FileOperation::open, Failure::locked, 6414, "access to the file denied"},
         {FileOperation::open, Failure::ioError, 6414, "input/output error on the device"},
         {FileOperation::open, Failure::noSpace, 6414, "no space left on the device"},
+        {FileOperation::open, Failure::noMemory, 6414, "not enough memory"},
         {FileOperation::read, Failure::readFailed, 6500, "read failed"},
         {FileOperation::read, Failure::ioError, 6500, "input/output error on the device"},
         {FileOperation::write, Failure::noSpace, 6422, "no space left on the device"},
         {FileOperation::write, Failure::accessDenied, 6421, "write access to the file denied"},
         {FileOperation::write, Failure::locked, 6421, "write access to the file denied"},
         {FileOperation::write, Failure::ioError, 6421, "input/output error on the device"},
+        {FileOperation::write, Failure::fileTooLarge, 6422, "file size limit exceeded"},
+        {FileOperation::write, Failure::readerGone, 6421, "reader of the pipe has gone"},
     };
     for (const Case& c : cases) {
         const textio::RunTimeError failure =

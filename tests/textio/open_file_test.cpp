@@ -61,8 +61,9 @@ TEST_F(OpenFile, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
     }
 }
 
-TEST_F(OpenFile, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
-    // Read to the end of data that lack a final line feed, then let the file grow.
+TEST_F(OpenFile, TheEndOfTheDataIsFinalAndItsSuppliedLineFeedIsNoByteOfTheFile) {
+    // Read to the end of data that lack a final line feed, then let the file grow:
+    // what it gains after the end was met is no part of this unit's input.
     writeFile("growing.txt", "12 -3");
     open(18, "growing.txt");
     textio::Unit& unit = textio::startInputStatement(run, 18);
@@ -76,12 +77,18 @@ TEST_F(OpenFile, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
         std::fputs("-4\n", file);
         std::fclose(file);
     }
-    std::string second;
-    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
-        second += static_cast<char>(c);
-    }
-    EXPECT_EQ(second, "-4") << "no byte of the grown file is lost";
+    auto ended = expectFailure([&] { unit.nextChar(run); });
+    EXPECT_EQ(ended.errorNumber, 6501);
+    EXPECT_EQ(ended.kind, textio::StatementKind::read);
+    EXPECT_EQ(ended.fileName, "growing.txt");
     close(18);
+
+    // A read inside the file that gives nothing ends the data there too.
+    writeFile("paused.txt", std::string(1024, '1') + " 2\n");
+    open(20, "paused.txt");
+    system.emptyReadAt = 1;  // the second block's read gives 0 bytes, the third would give data
+    EXPECT_EQ(drain(20), std::string(1024, '1') + "\n");
+    close(20);
 
     // Output after the supplied line feed goes on right after the file's last byte.
     writeFile("ended.txt", "12 -3");
