@@ -23,6 +23,17 @@ constexpr std::array<bool, 256> ordinaryBytes = [] {
     return table;
 }();
 
+// The exact conversion's hold of the floating-point traps: the run's platform.
+class PlatformTrapHold final : public TrapHold {
+public:
+    explicit PlatformTrapHold(platform::System& system) : system_(system) {}
+    void hold() override { system_.holdFloatingPointTraps(); }
+    void release() override { system_.releaseFloatingPointTraps(); }
+
+private:
+    platform::System& system_;
+};
+
 }  // namespace
 
 void FreeFormReader::beginRead(int unit) {
@@ -46,7 +57,8 @@ void FreeFormReader::readReal(double& variable) {
     if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
 
     double value = 0.0;
-    switch (convertNumberText({valueText.data(), valueLength}, value)) {
+    PlatformTrapHold traps(run_.system);
+    switch (convertNumberText({valueText.data(), valueLength}, value, traps)) {
     case NumberTextStatus::ok: variable = value; return;
     case NumberTextStatus::notANumber: fail(error::notANumber);
     case NumberTextStatus::tooLarge: fail(error::numberTooLarge);
