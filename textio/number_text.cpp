@@ -286,12 +286,16 @@ const char* convertCommonNumber(const char* first, const char* last, double& val
     return number.end;
 }
 
-NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps) {
+namespace {
+
+// A whole value text, through the fast path or past it.
+NumberTextStatus convertWhole(std::string_view text, double& value, TrapHold& traps,
+                              bool fastPath) {
     const char* const last = text.data() + text.size();
     const ScannedNumber number = scanNumberText(text.data(), last);
     if (number.end == nullptr) return NumberTextStatus::notANumber;
     double converted = 0.0;
-    const NumberTextStatus status = decideAtOnce(number, converted)
+    const NumberTextStatus status = fastPath && decideAtOnce(number, converted)
                                         ? NumberTextStatus::ok
                                         : convertExactly(number, traps, converted);
     if (number.end != last) {
@@ -302,6 +306,16 @@ NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHol
     }
     if (status == NumberTextStatus::ok) value = converted;
     return status;
+}
+
+}  // namespace
+
+NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps) {
+    return convertWhole(text, value, traps, true);
+}
+
+NumberTextStatus convertNumberTextExactly(std::string_view text, double& value, TrapHold& traps) {
+    return convertWhole(text, value, traps, false);
 }
 
 }  // namespace textio

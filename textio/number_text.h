@@ -64,6 +64,11 @@ public:
 // ok.  Raises no floating-point exception but inexact outside `traps`' hold.
 NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps);
 
+// The exact conversion alone, the fast path passed over: the same status and
+// value as convertNumberText for every text, only slower.  For holding the
+// fast path against it.
+NumberTextStatus convertNumberTextExactly(std::string_view text, double& value, TrapHold& traps);
+
 // The common case of the conversion, in the same one pass over the bytes from
 // `first` up to at most `last`: scans the longest number text there and, when
 // the exact fast path decides its value (at most 19 significand digits,

@@ -150,6 +150,7 @@ TEST(NumberText, RejectsWhatIsNotANumberAndWhatIsTooLarge) {
     for (const Row& row : rows) {
         double value = 12345.0;
         EXPECT_EQ(convertNumberText(row.text, value, noTraps), row.status) << '"' << row.text << '"';
+        EXPECT_EQ(textio::convertNumberTextExactly(row.text, value, noTraps), row.status) << row.text;
         EXPECT_EQ(value, 12345.0) << row.text;
     }
     // A NUL byte is a character like any other, not the end of the text.
@@ -203,6 +204,9 @@ TEST(NumberText, AgreesAcrossTheFastPathBounds) {
         double value = 0.0;
         ASSERT_EQ(convertNumberText(text, value, noTraps), NumberTextStatus::ok) << text;
         EXPECT_EQ(bitsOf(value), bitsOf(reference(text))) << text;
+        double exactly = 0.0;  // the exact conversion alone, past the fast path
+        ASSERT_EQ(textio::convertNumberTextExactly(text, exactly, noTraps), NumberTextStatus::ok);
+        EXPECT_EQ(bitsOf(exactly), bitsOf(reference(text))) << text;
     }
 }
 
