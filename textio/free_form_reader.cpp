@@ -5,6 +5,7 @@
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
+#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
 #include "textio/record.h"
 
@@ -22,17 +23,6 @@ constexpr std::array<bool, 256> ordinaryBytes = [] {
     }
     return table;
 }();
-
-// The exact conversion's hold of the floating-point traps: the run's platform.
-class PlatformTrapHold final : public TrapHold {
-public:
-    explicit PlatformTrapHold(platform::System& system) : system_(system) {}
-    void hold() override { system_.holdFloatingPointTraps(); }
-    void release() override { system_.releaseFloatingPointTraps(); }
-
-private:
-    platform::System& system_;
-};
 
 }  // namespace
 

@@ -94,7 +94,8 @@ struct ScannedNumber {
 
 // The exponent part at `p`, taken only when complete: a letter, a sign or
 // both, then at least one digit.  Returns where the number text ends.
-const char* scanExponent(const char* p, const char* last, std::int64_t& exponent) {
+[[gnu::always_inline]] inline const char* scanExponent(const char* p, const char* last,
+                                                      std::int64_t& exponent) {
     const char* q = p;
     const bool letter = q != last && isExponentLetter(*q);
     if (letter) ++q;
@@ -111,8 +112,9 @@ const char* scanExponent(const char* p, const char* last, std::int64_t& exponent
 }
 
 // The one scanner of number text: the longest number text from `first`, up
-// to at most `last`.
-ScannedNumber scanNumberText(const char* first, const char* last) {
+// to at most `last`.  Inlined into both conversions, so that its result
+// stays in registers on the reader's common path.
+[[gnu::always_inline]] inline ScannedNumber scanNumberText(const char* first, const char* last) {
     ScannedNumber number;
     const char* p = first;
     if (p != last && (*p == '+' || *p == '-')) {
@@ -142,7 +144,7 @@ ScannedNumber scanNumberText(const char* first, const char* last) {
 // correctly rounded multiplication or division of two exact doubles is the
 // nearest double to the decimal value, and the bounds keep it far from
 // overflow and underflow, so only inexact can be raised.
-bool decideAtOnce(const ScannedNumber& number, double& value) {
+[[gnu::always_inline]] inline bool decideAtOnce(const ScannedNumber& number, double& value) {
     constexpr std::ptrdiff_t mostFastDigits = 19;
     constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
     constexpr std::int64_t largestExactPower = 22;

@@ -13,26 +13,21 @@
 
 #include "platform/native_system.h"
 #include "textio/number_text.h"
+#include "textio/platform_trap_hold.h"
 
 namespace {
 
-class NativeTrapHold final : public textio::TrapHold {
-public:
-    void hold() override { system_.holdFloatingPointTraps(); }
-    void release() override { system_.releaseFloatingPointTraps(); }
-
-private:
-    platform::NativeSystem system_;
-};
-
 using textio::NumberTextStatus;
 
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static NativeTrapHold traps;
+    static platform::NativeSystem system;
+    static textio::PlatformTrapHold traps(system);
     const char* const first = reinterpret_cast<const char*>(bytes);
     const char* const last = first + size;
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -15,6 +15,7 @@
 
 #include "platform/native_system.h"
 #include "tests/support/floating_point_traps.h"
+#include "textio/platform_trap_hold.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ using textio::readRepeatCount;
 using textio::RepeatCountStatus;
 
 textio::NoTrapsArmed noTraps;  // the test process has its traps disarmed but where a test arms them
-
-// The platform's own hold, for a test that arms the traps.
-class NativeTrapHold final : public textio::TrapHold {
-public:
-    void hold() override { system_.holdFloatingPointTraps(); }
-    void release() override { system_.releaseFloatingPointTraps(); }
-
-private:
-    platform::NativeSystem system_;
-};
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -260,7 +251,8 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
         {"9.87654321d22", NumberTextStatus::ok, "9.87654321e22"},
         {"1234567.25-22", NumberTextStatus::ok, "1234567.25e-22"},
     };
-    NativeTrapHold traps;
+    platform::NativeSystem system;
+    textio::PlatformTrapHold traps(system);  // the platform's own hold, as the reader's
     support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     for (const Row& row : rows) {
         double value = 0.0;
