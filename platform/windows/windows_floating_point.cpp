@@ -3,11 +3,7 @@
 // vectored exception handler.
 #include "platform/windows/windows_system.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdint>
 

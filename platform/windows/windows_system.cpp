@@ -1,10 +1,6 @@
 #include "platform/windows/windows_system.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdint>
 #include <cstdlib>
