@@ -64,7 +64,11 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
+    // The traps are never armed here (a test arms them itself); the holds are the native ones.
+    bool canTrapFloatingPoint() override { return true; }
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    void holdFloatingPointTraps() override { files_.holdFloatingPointTraps(); }
+    void releaseFloatingPointTraps() override { files_.releaseFloatingPointTraps(); }
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
 protected:
