@@ -1,7 +1,7 @@
-// The seam between the text I/O layer and the operating system: the standard
-// streams, files and the process.  textio/ reaches the machine only through
-// this interface; posix/ implements it for POSIX systems, and another
-// implementation can sit beside it without touching textio/.
+// The seam between the text I/O layer and the machine: the standard streams,
+// files, the process and the floating-point control.  textio/ reaches the
+// operating system and the processor only through this interface; posix/
+// implements it for POSIX systems and windows/ for Windows, side by side.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,8 @@ struct FileHandle {
     std::intptr_t value = -1;
 };
 
-// Identifies one file whatever name it was opened by (device and inode).
+// Identifies one file whatever name it was opened by: the device and the
+// inode on POSIX, the volume and the file index on Windows.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -44,12 +45,6 @@ struct FileIdentity {
 };
 
 enum class FloatingPointException { invalid, divideByZero, overflow };
-
-// How the platform reports an invalid operation, a division by zero or an
-// overflow: by a trap at the operation, or (where the processor cannot trap,
-// as most 64-bit ARM processors cannot) only by the exception flags, which
-// the caller then tests after each operation it must report.
-enum class FloatingPointReporting { traps, flags, none };
 
 // Called from the trap itself: it must be safe in a signal handler and must not return.
 using TrapHandler = void (*)(FloatingPointException);
@@ -99,14 +94,28 @@ public:
     // file is then the same as no other.
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
 
+    // The floating-point control.  Whether the processor can trap invalid
+    // operation, division by zero and overflow, asked at start-up: where it
+    // cannot, the exceptions must be found in the flags instead.  Asking
+    // changes nothing.
+    virtual bool canTrapFloatingPoint() = 0;
     // Trap invalid operation, division by zero and overflow; leave underflow,
-    // denormal and inexact untrapped; round to nearest.  Where the processor
-    // cannot trap, every flag is cleared instead and `flags` returned; `none`
-    // if neither is possible.
-    virtual FloatingPointReporting armFloatingPointTraps(TrapHandler handler) = 0;
-    // With `flags`: the exception whose flag is raised, if any (invalid
-    // before division by zero before overflow).
+    // denormal and inexact untrapped; round to nearest.  False if impossible.
+    virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
+    // Where it cannot trap: clears every flag and rounds to nearest, so that
+    // the caller tests the flags after each operation it must report.  False
+    // if the flags cannot be tested.
+    virtual bool clearFloatingPointFlags() = 0;
+    // The exception whose flag is raised, if any: invalid before division by
+    // zero before overflow, the order in which they would trap.
     virtual bool raisedFloatingPointException(FloatingPointException& exception) = 0;
+    // Holds the traps around library routines that may raise overflow or
+    // invalid on their way to a result (the exact number conversion): until
+    // releaseFloatingPointTraps nothing traps, and then every flag raised in
+    // between is dropped and the control as it was before, armed traps
+    // included, is back.  Nothing is re-raised.  Holds do not nest.
+    virtual void holdFloatingPointTraps() = 0;
+    virtual void releaseFloatingPointTraps() = 0;
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
     [[noreturn]] void exitProcess(int status) {

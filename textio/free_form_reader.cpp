@@ -6,6 +6,7 @@
 #include "textio/failures.h"
 #include "textio/number_text.h"
 #include "textio/open_close.h"
+#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
 #include "textio/unit.h"
 
@@ -47,7 +48,8 @@ void FreeFormReader::readReal(double& variable) {
     if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
 
     double value = 0.0;
-    switch (convertNumberText({valueText.data(), valueLength}, value)) {
+    PlatformTrapHold traps(run_.system());
+    switch (convertNumberText({valueText.data(), valueLength}, value, traps)) {
     case NumberTextStatus::ok: variable = value; return;
     case NumberTextStatus::notANumber: fail(error::notANumber);
     case NumberTextStatus::tooLarge: fail(error::numberTooLarge);

@@ -57,13 +57,17 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 
 void startRun(Runtime& run) {
     armedRun = &run;
-    using platform::FloatingPointReporting;
-    switch (run.system().armFloatingPointTraps(onFloatingPointTrap)) {
-    case FloatingPointReporting::traps: checkArithmeticByTraps(); break;
-    case FloatingPointReporting::flags: checkArithmeticByFlags(run.system(), onFloatingPointTrap); break;
-    case FloatingPointReporting::none: failStartUp(run.system(), startUp::noFloatingPoint);
+    platform::System& system = run.system();
+    if (system.canTrapFloatingPoint()) {
+        if (!system.armFloatingPointTraps(onFloatingPointTrap)) {
+            failStartUp(system, startUp::noFloatingPoint);
+        }
+        checkArithmeticByTraps();
+    } else {
+        if (!system.clearFloatingPointFlags()) failStartUp(system, startUp::noFloatingPoint);
+        checkArithmeticByFlags(system, onFloatingPointTrap);
     }
-    if (!run.system().atOrderlyExit(endAtExit)) failStartUp(run.system(), startUp::noExitRoutine);
+    if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
 }
 
 void stopRun(Runtime& run) {

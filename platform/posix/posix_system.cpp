@@ -1,9 +1,6 @@
 #include "platform/posix/posix_system.h"
 
-#include "platform/floating_point.h"
-
 #include <cerrno>
-#include <cfenv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -91,20 +88,6 @@ int openFlags(Access access) {
 bool isFifo(const char* name) {
     struct stat info {};
     return ::stat(name, &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
-
-void onSignal(int, siginfo_t* info, void*) {
-    FloatingPointException exception = FloatingPointException::invalid;
-    switch (info->si_code) {
-    case FPE_FLTDIV:
-    case FPE_INTDIV: exception = FloatingPointException::divideByZero; break;
-    case FPE_FLTOVF: exception = FloatingPointException::overflow; break;
-    default: break;
-    }
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
-    _exit(1);
 }
 
 }  // namespace
@@ -352,26 +335,6 @@ bool PosixSystem::identity(FileHandle handle, FileIdentity& identity) {
     if (::fstat(descriptor(handle), &info) != 0) return false;
     identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
-}
-
-FloatingPointReporting PosixSystem::armFloatingPointTraps(TrapHandler handler) {
-    installedTrapHandler = handler;
-    struct sigaction action {};
-    action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGFPE, &action, nullptr) != 0) return FloatingPointReporting::none;
-    if (std::fesetround(FE_TONEAREST) != 0) return FloatingPointReporting::none;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if (feenableexcept(reportedExceptions) != -1) return FloatingPointReporting::traps;
-    // Trapping is optional on 64-bit ARM and most processors leave it out:
-    // none of the exceptions traps then, and their flags tell instead.
-    fedisableexcept(FE_ALL_EXCEPT);
-    return flagsWork() ? FloatingPointReporting::flags : FloatingPointReporting::none;
-}
-
-bool PosixSystem::raisedFloatingPointException(FloatingPointException& exception) {
-    return raisedFlag(exception);
 }
 
 bool PosixSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }

@@ -1,12 +1,6 @@
 #include "platform/windows/windows_system.h"
 
-#include "platform/floating_point.h"
-
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -104,66 +98,6 @@ Failure openFile(const char* name, Access access, DWORD disposition, FileHandle&
     if (opened == INVALID_HANDLE_VALUE) return openFailure(::GetLastError());
     handle.value = reinterpret_cast<std::intptr_t>(opened);
     return Failure::none;
-}
-
-// The two control words of x86-64.  x87: precision 53 bits, rounding to
-// nearest; SSE: rounding to nearest, no flush to zero.  Armed: invalid,
-// zero divide and overflow unmasked, denormal, underflow and precision masked.
-constexpr std::uint16_t x87Armed = 0x0272;
-constexpr std::uint32_t sseArmed = 0x1900;
-constexpr std::uint16_t x87AllMasked = 0x027F;
-constexpr std::uint32_t sseAllMasked = 0x1F80;
-
-void loadControlWords(std::uint16_t x87, std::uint32_t sse) {
-    // Pending x87 flags are dropped first: an unmasked one would trap at
-    // the next x87 instruction.  The SSE flags are cleared with its word.
-    asm volatile("fnclex");
-    asm volatile("fldcw %0" : : "m"(x87));
-    asm volatile("ldmxcsr %0" : : "m"(sse));
-}
-
-TrapHandler installedTrapHandler = nullptr;  // the exception handler's only way back to the run
-
-constexpr DWORD floatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
-constexpr DWORD floatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
-
-// An SSE instruction may report its exceptions as several at once: the
-// flags of the unmasked ones, in the saved MXCSR, tell which.
-FloatingPointException fromSavedFlags(const CONTEXT& context) {
-    const std::uint32_t raised = context.MxCsr & ~(context.MxCsr >> 7) & 0x3Fu;
-    if ((raised & 0x01u) != 0) return FloatingPointException::invalid;
-    if ((raised & 0x04u) != 0) return FloatingPointException::divideByZero;
-    if ((raised & 0x08u) != 0) return FloatingPointException::overflow;
-    return FloatingPointException::invalid;
-}
-
-// Which of the armed exceptions a structured exception is; false for any
-// other exception, which is left to the system.
-bool armedException(const EXCEPTION_POINTERS& info, FloatingPointException& exception) {
-    switch (info.ExceptionRecord->ExceptionCode) {
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_STACK_CHECK: exception = FloatingPointException::invalid; return true;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:  // the quotient of an integer division does not fit
-        exception = FloatingPointException::divideByZero;
-        return true;
-    case EXCEPTION_FLT_OVERFLOW: exception = FloatingPointException::overflow; return true;
-    case floatMultipleFaults:
-    case floatMultipleTraps: exception = fromSavedFlags(*info.ContextRecord); return true;
-    default: return false;
-    }
-}
-
-// Runs in the thread that did the arithmetic, on its own stack.  The
-// handler reports and ends the process; it never returns.
-LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
-    FloatingPointException exception = FloatingPointException::invalid;
-    if (!armedException(*info, exception)) return EXCEPTION_CONTINUE_SEARCH;
-    // The end of the run computes nothing that could trap again.
-    loadControlWords(x87AllMasked, sseAllMasked);
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
-    ::ExitProcess(1);
 }
 
 }  // namespace
@@ -273,19 +207,6 @@ bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     identity = {info.dwVolumeSerialNumber,
                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     return true;
-}
-
-FloatingPointReporting WindowsSystem::armFloatingPointTraps(TrapHandler handler) {
-    installedTrapHandler = handler;
-    // First in the chain: the trap is reported before any frame's handler
-    // sees it, and the system never shows its own report of the crash.
-    if (::AddVectoredExceptionHandler(1, onException) == nullptr) return FloatingPointReporting::none;
-    loadControlWords(x87Armed, sseArmed);
-    return FloatingPointReporting::traps;
-}
-
-bool WindowsSystem::raisedFloatingPointException(FloatingPointException& exception) {
-    return raisedFlag(exception);
 }
 
 bool WindowsSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }

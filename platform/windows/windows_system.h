@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/system.h"
+#include "platform/x86/x86_floating_point.h"
 
 namespace platform {
 
@@ -25,12 +26,19 @@ public:
     Failure close(FileHandle handle) override;
     Failure remove(const char* name) override;
     bool identity(FileHandle handle, FileIdentity& identity) override;
-    FloatingPointReporting armFloatingPointTraps(TrapHandler handler) override;
+    bool canTrapFloatingPoint() override;
+    bool armFloatingPointTraps(TrapHandler handler) override;
+    bool clearFloatingPointFlags() override;
     bool raisedFloatingPointException(FloatingPointException& exception) override;
+    void holdFloatingPointTraps() override;
+    void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:
     void endProcess(int status) override;
+
+private:
+    x86::ControlWords heldControl_{};  // saved by the hold, for its release
 };
 
 }  // namespace platform

@@ -59,10 +59,12 @@ public:
         return true;
     }
     void prepareStandardStreams() override {}
-    platform::FloatingPointReporting armFloatingPointTraps(platform::TrapHandler) override {
-        return platform::FloatingPointReporting::traps;
-    }
+    bool canTrapFloatingPoint() override { return true; }
+    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }  // nothing is armed
+    bool clearFloatingPointFlags() override { return true; }
     bool raisedFloatingPointException(platform::FloatingPointException&) override { return false; }
+    void holdFloatingPointTraps() override {}
+    void releaseFloatingPointTraps() override {}
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }
 
 protected:

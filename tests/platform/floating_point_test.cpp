@@ -1,14 +1,13 @@
-// Holding the floating-point traps: nothing traps inside, nothing raised
-// inside survives, and the armed traps are back afterwards.  The native
-// platform's arming, by traps where the processor can trap, by the flags
-// elsewhere, and its reading of the flags.
+// The floating-point control of the native platform: whether it can trap,
+// holding the traps (nothing traps inside, nothing raised inside survives,
+// and the armed traps are back afterwards), and where the processor cannot
+// trap, the flags that tell instead.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <csignal>
 #include <vector>
 
-#include "platform/floating_point.h"
 #include "platform/native_system.h"
 #include "tests/support/floating_point_traps.h"
 
@@ -20,18 +19,32 @@ volatile double sink = 0.0;
 
 constexpr int armed = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// Where the processor cannot trap, the flags tell what would have trapped.
-TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
+#if defined(__x86_64__) || defined(__i386__)
+// Every x86 processor traps; asking arms nothing and leaves armed traps armed.
+TEST(FloatingPointControl, AnX86ProcessorCanTrapAndAskingChangesNothing) {
+    platform::NativeSystem system;
+    EXPECT_TRUE(system.canTrapFloatingPoint());
+    EXPECT_EQ(support::enabledTraps(), 0);
+    ASSERT_TRUE(support::enableTraps(FE_DIVBYZERO));
+    const bool canTrap = system.canTrapFloatingPoint();
+    const int stillArmed = support::enabledTraps();
+    support::disableTraps(FE_DIVBYZERO);
+    EXPECT_TRUE(canTrap);
+    EXPECT_EQ(stillArmed, FE_DIVBYZERO);
+}
+#endif
+
+TEST(FloatingPointControl, NothingTrapsWhileHeldAndTheTrapsAreBackAfterwards) {
+    platform::NativeSystem system;
     std::feclearexcept(FE_ALL_EXCEPT);
     ASSERT_EQ(support::enableTraps(armed), support::processorTraps());
-    {
-        platform::TrapsHeld held;
-        sink = huge * 10.0;   // overflow
-        sink = 1.0 / zero;    // divide by zero
-        sink = zero / zero;   // invalid
-        long double wide = static_cast<long double>(huge);
-        sink = static_cast<double>(wide * wide);  // through the x87 unit as well
-    }
+    system.holdFloatingPointTraps();
+    sink = huge * 10.0;   // overflow
+    sink = 1.0 / zero;    // divide by zero
+    sink = zero / zero;   // invalid
+    long double wide = static_cast<long double>(huge);
+    sink = static_cast<double>(wide * wide);  // through the x87 unit as well
+    system.releaseFloatingPointTraps();
     const int stillArmed = support::enabledTraps();
     const int raised = std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT);
     support::disableTraps(armed);
@@ -39,35 +52,60 @@ TEST(TrapsHeld, NothingTrapsInsideAndTheTrapsAreBackAfterwards) {
     EXPECT_EQ(raised, 0) << "flags raised while held are dropped";
 }
 
-TEST(TrapsHeld, AFlagRaisedBeforeIsKept) {
+TEST(FloatingPointControl, AFlagRaisedBeforeTheHoldIsKept) {
+    platform::NativeSystem system;
     std::feclearexcept(FE_ALL_EXCEPT);
     sink = 1e-308 * static_cast<double>(zero + 1e-308);  // underflow, untrapped
-    {
-        platform::TrapsHeld held;
-        sink = huge * 10.0;
-    }
+    system.holdFloatingPointTraps();
+    sink = huge * 10.0;
+    system.releaseFloatingPointTraps();
     EXPECT_NE(std::fetestexcept(FE_UNDERFLOW), 0);
     EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
 }
 
-TEST(NativeFloatingPoint, ArmsTheTrapsWhereTheProcessorCanAndReportsByTheFlagsElsewhere) {
+// The rounding direction is part of what the hold puts back.
+TEST(FloatingPointControl, TheReleaseRestoresTheRoundingDirection) {
     platform::NativeSystem system;
-    const platform::FloatingPointReporting reporting =
-        system.armFloatingPointTraps([](platform::FloatingPointException) {});
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    system.holdFloatingPointTraps();
+    std::fesetround(FE_TONEAREST);
+    system.releaseFloatingPointTraps();
+    const int rounding = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(rounding, FE_UPWARD);
+}
+
+// Where the processor can trap, the traps are armed; where it cannot, none
+// is, and the flags are cleared for reading.
+TEST(FloatingPointControl, ArmsTheTrapsWhereTheProcessorCanAndClearsTheFlagsElsewhere) {
+    platform::NativeSystem system;
+    const bool canTrap = system.canTrapFloatingPoint();
+    EXPECT_EQ(canTrap, support::processorTraps());
+    std::fesetround(FE_UPWARD);
+    sink = huge * 10.0;  // a flag raised before
+    const bool ready = canTrap ? system.armFloatingPointTraps([](platform::FloatingPointException) {})
+                               : system.clearFloatingPointFlags();
     const int trapping = support::enabledTraps();
+    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
     support::disableTraps(FE_ALL_EXCEPT);
     std::signal(SIGFPE, SIG_DFL);
-    if (support::processorTraps()) {
-        EXPECT_EQ(reporting, platform::FloatingPointReporting::traps);
-        EXPECT_EQ(trapping, armed);
-    } else {
-        EXPECT_EQ(reporting, platform::FloatingPointReporting::flags);
-        EXPECT_EQ(trapping, 0) << "no exception half armed";
-    }
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(trapping, canTrap ? armed : 0);
+    EXPECT_EQ(raised, 0);
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 
-TEST(NativeFloatingPoint, ReadsTheRaisedFlagInTheOrderTheExceptionsTrap) {
+// The flags read the same wherever the processor traps or not.
+TEST(FloatingPointControl, ClearingTheFlagsLeavesNoneRaisedAndRoundsToNearest) {
+    platform::NativeSystem system;
+    std::fesetround(FE_DOWNWARD);
+    sink = zero / zero;
+    EXPECT_TRUE(system.clearFloatingPointFlags());
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+}
+
+TEST(FloatingPointControl, ReadsTheRaisedFlagInTheOrderTheExceptionsTrap) {
     using platform::FloatingPointException;
     struct Case {
         const char* name;

@@ -1,6 +1,6 @@
 #include "tests/support/test_system.h"
 
-#include "platform/floating_point.h"
+#include "platform/floating_point_flags.h"
 
 namespace support {
 
@@ -89,9 +89,7 @@ bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& i
     return files_.identity(handle, identity);
 }
 
-platform::FloatingPointReporting TestSystem::armFloatingPointTraps(platform::TrapHandler) {
-    return floatingPoint;
-}
+bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return !trapsUnavailable; }
 
 bool TestSystem::raisedFloatingPointException(platform::FloatingPointException& exception) {
     return platform::raisedFlag(exception);

@@ -46,9 +46,9 @@ public:
     std::optional<std::size_t> emptyReadAt;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
-    // What arming the traps gives; nothing is armed, but with `flags` the
-    // process's real exception flags are tested.
-    platform::FloatingPointReporting floatingPoint = platform::FloatingPointReporting::traps;
+    bool processorTraps = true;  // the processor can trap floating-point exceptions
+    bool trapsUnavailable = false;  // the floating-point traps cannot be armed
+    bool flagsUnavailable = false;  // where it cannot trap, the flags cannot be tested either
     bool exitRoutineRefused = false;  // no routine can be registered for the orderly exit
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
@@ -68,8 +68,15 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
-    platform::FloatingPointReporting armFloatingPointTraps(platform::TrapHandler handler) override;
+    // The traps are never armed here (a test arms them itself); the holds
+    // are the native ones.  Where the processor is said not to trap, the
+    // process's real exception flags are tested.
+    bool canTrapFloatingPoint() override { return processorTraps; }
+    bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    bool clearFloatingPointFlags() override { return !flagsUnavailable; }
     bool raisedFloatingPointException(platform::FloatingPointException& exception) override;
+    void holdFloatingPointTraps() override { files_.holdFloatingPointTraps(); }
+    void releaseFloatingPointTraps() override { files_.releaseFloatingPointTraps(); }
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
 protected:

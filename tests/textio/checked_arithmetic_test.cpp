@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/floating_point.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/checked_arithmetic.h"
 #include "textio/free_form_output.h"
 #include "textio/number_text.h"
 #include "textio/open_close.h"
+#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
 
 namespace {
 
-using platform::FloatingPointReporting;
 using support::exitStatusOf;
 
 volatile double zero = 0.0;
@@ -27,14 +26,17 @@ volatile double huge = 1e308;
 volatile double tiny = 1e-308;
 volatile double sink = 0.0;
 
+// How the test platform's processor reports the exceptions.
+enum class Reporting { traps, flags };
+
 // A run started with its arithmetic reported as `reporting` says, one
 // record written to a file and one shown, every flag clear.
 struct StartedRun {
     support::TestSystem system;
     textio::Runtime run{system};  // the program's own handler: the report, then the end
 
-    explicit StartedRun(FloatingPointReporting reporting) {
-        system.floatingPoint = reporting;
+    explicit StartedRun(Reporting reporting) {
+        system.processorTraps = reporting == Reporting::traps;
         textio::startRun(run);
         textio::openUnit(run, 3, "kept.dat", 8);
         textio::writeFreeFormText(run, 3, {{"before", 6}});
@@ -67,7 +69,7 @@ TEST_F(CheckedArithmetic, EachExceptionEndsTheRunWithTheTrapsReportAfterTheRecor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartedRun started(FloatingPointReporting::flags);
+        StartedRun started(Reporting::flags);
         bool after = false;
         EXPECT_EQ(exitStatusOf([&] {
                       sink = textio::checked(c.operation());
@@ -82,7 +84,7 @@ TEST_F(CheckedArithmetic, EachExceptionEndsTheRunWithTheTrapsReportAfterTheRecor
 }
 
 TEST_F(CheckedArithmetic, TheFirstRaisedExceptionDecidesAndTheOthersAreNoFailure) {
-    StartedRun started(FloatingPointReporting::flags);
+    StartedRun started(Reporting::flags);
     // Underflow and inexact are no failure of the run; the result is the operation's.
     EXPECT_EQ(textio::checked(tiny * tiny), 0.0);
     EXPECT_EQ(textio::checked(huge / 3.0), 1e308 / 3.0);
@@ -97,15 +99,16 @@ TEST_F(CheckedArithmetic, TheFirstRaisedExceptionDecidesAndTheOthersAreNoFailure
 }
 
 TEST_F(CheckedArithmetic, TheHeldLibraryRoutinesKeepTheirFlagsOut) {
-    StartedRun started(FloatingPointReporting::flags);
-    {
-        platform::TrapsHeld held;
-        sink = huge * 10.0;
-        sink = zero / zero;
-    }
+    StartedRun started(Reporting::flags);
+    started.system.holdFloatingPointTraps();
+    sink = huge * 10.0;
+    sink = zero / zero;
+    started.system.releaseFloatingPointTraps();
+    textio::PlatformTrapHold traps(started.system);  // the reader's hold
     double value = 0.0;
-    EXPECT_EQ(textio::convertNumberText("1e400", value), textio::NumberTextStatus::tooLarge);
-    EXPECT_EQ(textio::convertNumberText("1.7976931348623157e308", value), textio::NumberTextStatus::ok);
+    EXPECT_EQ(textio::convertNumberText("1e400", value, traps), textio::NumberTextStatus::tooLarge);
+    EXPECT_EQ(textio::convertNumberText("1.7976931348623157e308", value, traps),
+              textio::NumberTextStatus::ok);
     EXPECT_EQ(textio::checked(value * 0.5), 0.5 * 1.7976931348623157e308);
     EXPECT_EQ(started.system.errors, "");
     EXPECT_EQ(exitStatusOf([&] { textio::stopRun(started.run); }), 0);
@@ -115,11 +118,23 @@ TEST_F(CheckedArithmetic, TheHeldLibraryRoutinesKeepTheirFlagsOut) {
 // Where the traps report, a check never reads the flags: a flag raised
 // without a trap (none is armed on the test platform) goes unseen.
 TEST_F(CheckedArithmetic, WhereTheTrapsReportTheFlagsAreNotRead) {
-    StartedRun started(FloatingPointReporting::traps);
+    StartedRun started(Reporting::traps);
     sink = huge * 10.0;
     EXPECT_EQ(textio::checked(2.0 * 2.0), 4.0);
     EXPECT_EQ(started.system.errors, "");
     EXPECT_EQ(exitStatusOf([&] { textio::stopRun(started.run); }), 0);
+}
+
+// A processor that can neither trap nor raise the flags: the start-up
+// failure, before anything is written.
+TEST_F(CheckedArithmetic, NeitherTrapsNorFlagsIsAStartUpFailure) {
+    support::TestSystem system;
+    system.processorTraps = false;
+    system.flagsUnavailable = true;
+    textio::Runtime run{system};
+    EXPECT_EQ(exitStatusOf([&] { textio::startRun(run); }), 255);
+    EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- floating-point support not available\r\n");
+    EXPECT_EQ(system.output, "");
 }
 
 }  // namespace

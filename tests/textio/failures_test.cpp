@@ -165,8 +165,7 @@ TEST(StartUp, EachFailureOfTheStartEndsTheProcessWith255) {
     };
     for (const Case& c : cases) {
         support::TestSystem system;
-        system.floatingPoint = c.trapsUnavailable ? platform::FloatingPointReporting::none
-                                                  : platform::FloatingPointReporting::traps;
+        system.trapsUnavailable = c.trapsUnavailable;
         system.exitRoutineRefused = c.exitRoutineRefused;
         textio::Runtime run(system);
         EXPECT_EQ(exitStatusOf([&] { textio::startRun(run); }), 255) << c.errors;
