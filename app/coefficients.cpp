@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textio/checked_arithmetic.h"
 #include "textio/free_form_reader.h"
 #include "textio/open_close.h"
 
@@ -38,7 +39,7 @@ double baseNodeFor(double nodePosition) {
 void interpolateCoefficients(const CoefficientTable& table, double epoch, NodePlace& place,
                              CoefficientSet& set) {
     const double quotient = epoch / yearsPerNode;
-    place.nodePosition = quotient + 1.0;
+    place.nodePosition = textio::checked(quotient + 1.0);
     place.baseNode = baseNodeFor(place.nodePosition);
     const double b = place.baseNode;
     const CoefficientSet& base = table.node(b);
@@ -50,9 +51,9 @@ void interpolateCoefficients(const CoefficientTable& table, double epoch, NodePl
     const double fraction = place.nodePosition - b;
     for (int v = 0; v < valuesPerNode; ++v) {
         const auto i = static_cast<std::size_t>(v);
-        const double difference = next[i] - base[i];
-        const double step = fraction * difference;
-        set[i] = step + base[i];
+        const double difference = textio::checked(next[i] - base[i]);
+        const double step = textio::checked(fraction * difference);
+        set[i] = textio::checked(step + base[i]);
     }
 }
 

@@ -11,10 +11,11 @@ option(TALVORIN_REQUIRE_TEST_LIBRARIES
 
 set(talvorin_left_out)
 if(TALVORIN_TESTS)
-  if(WIN32)
-    # The Windows build compiles GoogleTest from the sources that the system's
-    # googletest package ships (tests/googletest).
-    set(TALVORIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
+  if(CMAKE_CROSSCOMPILING)
+    # A cross build (Windows, 64-bit ARM Linux) compiles GoogleTest for its
+    # target from the sources that the system's googletest package ships
+    # (tests/googletest).
+    set(TALVORIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
     if(NOT EXISTS "${TALVORIN_GOOGLETEST_SOURCE}/CMakeLists.txt")
       list(APPEND talvorin_left_out "the tests (no GoogleTest sources in ${TALVORIN_GOOGLETEST_SOURCE})")
     endif()

@@ -102,6 +102,13 @@ public:
     // Trap invalid operation, division by zero and overflow; leave underflow,
     // denormal and inexact untrapped; round to nearest.  False if impossible.
     virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
+    // Where it cannot trap: clears every flag and rounds to nearest, so that
+    // the caller tests the flags after each operation it must report.  False
+    // if the flags cannot be tested.
+    virtual bool clearFloatingPointFlags() = 0;
+    // The exception whose flag is raised, if any: invalid before division by
+    // zero before overflow, the order in which they would trap.
+    virtual bool raisedFloatingPointException(FloatingPointException& exception) = 0;
     // Holds the traps around library routines that may raise overflow or
     // invalid on their way to a result (the exact number conversion): until
     // releaseFloatingPointTraps nothing traps, and then every flag raised in

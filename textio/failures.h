@@ -61,7 +61,7 @@ struct StartUpFailure {
 };
 
 namespace startUp {
-// The floating-point traps cannot be armed: arithmetic would go unchecked.
+// Neither the floating-point traps nor the flags work: arithmetic would go unchecked.
 inline constexpr StartUpFailure noFloatingPoint{6002, "floating-point support not available"};
 // Without the end-of-run routine, records written before an exit could be lost.
 inline constexpr StartUpFailure noExitRoutine{6008, "cannot register the end of the run"};

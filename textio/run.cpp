@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "textio/checked_arithmetic.h"
+
 namespace textio {
 namespace {
 
@@ -55,10 +57,17 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 
 void startRun(Runtime& run) {
     armedRun = &run;
-    if (!run.system().armFloatingPointTraps(onFloatingPointTrap)) {
-        failStartUp(run.system(), startUp::noFloatingPoint);
+    platform::System& system = run.system();
+    if (system.canTrapFloatingPoint()) {
+        if (!system.armFloatingPointTraps(onFloatingPointTrap)) {
+            failStartUp(system, startUp::noFloatingPoint);
+        }
+        checkArithmeticByTraps();
+    } else {
+        if (!system.clearFloatingPointFlags()) failStartUp(system, startUp::noFloatingPoint);
+        checkArithmeticByFlags(system, onFloatingPointTrap);
     }
-    if (!run.system().atOrderlyExit(endAtExit)) failStartUp(run.system(), startUp::noExitRoutine);
+    if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
 }
 
 void stopRun(Runtime& run) {

@@ -64,9 +64,11 @@ private:
     bool ending_ = false;
 };
 
-// Before the program's first statement: arms the floating-point traps and has
-// the end of the run happen at the platform's orderly exit.  A failure here is
-// a start-up failure (exit status 255).  `run` must outlive the process.
+// Before the program's first statement: arms the floating-point traps (or,
+// where the processor cannot trap, has the checked arithmetic test the
+// flags) and has the end of the run happen at the platform's orderly exit.
+// A failure here is a start-up failure (exit status 255).  `run` must
+// outlive the process.
 void startRun(Runtime& run);
 
 // The program's final statement: the closing message, then the end of the run with status 0.
@@ -80,7 +82,8 @@ void startRun(Runtime& run);
 // ends a pending console line.  Run once by the end of the run.
 void closeAllUnits(Runtime& run);
 
-// The handler of the armed floating-point traps: an M error of the run being armed.
+// The handler of the armed floating-point traps and of a raised flag: an M
+// error of the run being armed.
 [[noreturn]] void onFloatingPointTrap(platform::FloatingPointException exception);
 
 // A start-up failure: its report, then exit status 255.

@@ -1,7 +1,10 @@
 // The floating-point control of the POSIX platform: the traps are armed
 // through the C library's environment and reported by SIGFPE; they are held
 // through the two control words on x86 and through the environment elsewhere.
+// Where the processor cannot trap, nothing is armed and the flags are read.
 #include "platform/posix/posix_system.h"
+
+#include "platform/floating_point_flags.h"
 
 #include <cfenv>
 #include <csignal>
@@ -9,8 +12,6 @@
 
 namespace platform {
 namespace {
-
-constexpr int trappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
 
@@ -33,7 +34,7 @@ void onSignal(int, siginfo_t* info, void*) {
 bool PosixSystem::canTrapFloatingPoint() {
     std::fenv_t before{};
     if (std::fegetenv(&before) != 0) return false;
-    const bool enabled = feenableexcept(trappedExceptions) != -1;
+    const bool enabled = feenableexcept(reportedExceptions) != -1;
     std::fesetenv(&before);
     return enabled;
 }
@@ -47,7 +48,14 @@ bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {
     if (::sigaction(SIGFPE, &action, nullptr) != 0) return false;
     if (std::fesetround(FE_TONEAREST) != 0) return false;
     std::feclearexcept(FE_ALL_EXCEPT);
-    return feenableexcept(trappedExceptions) != -1;
+    return feenableexcept(reportedExceptions) != -1;
+}
+
+// Where the processor cannot trap, nothing is armed: the flags tell instead.
+bool PosixSystem::clearFloatingPointFlags() { return clearedFlagsWork(); }
+
+bool PosixSystem::raisedFloatingPointException(FloatingPointException& exception) {
+    return raisedFlag(exception);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

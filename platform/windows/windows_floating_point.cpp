@@ -3,6 +3,7 @@
 // vectored exception handler.
 #include "platform/windows/windows_system.h"
 
+#include "platform/floating_point_flags.h"
 #include "platform/windows/windows_api.h"
 
 #include <cstdint>
@@ -61,6 +62,12 @@ bool WindowsSystem::armFloatingPointTraps(TrapHandler handler) {
     if (::AddVectoredExceptionHandler(1, onException) == nullptr) return false;
     x86::loadControlWords(x86::armedWords);
     return true;
+}
+
+bool WindowsSystem::clearFloatingPointFlags() { return clearedFlagsWork(); }
+
+bool WindowsSystem::raisedFloatingPointException(FloatingPointException& exception) {
+    return raisedFlag(exception);
 }
 
 void WindowsSystem::holdFloatingPointTraps() { heldControl_ = x86::holdTraps(); }

@@ -28,6 +28,8 @@ public:
     bool identity(FileHandle handle, FileIdentity& identity) override;
     bool canTrapFloatingPoint() override;
     bool armFloatingPointTraps(TrapHandler handler) override;
+    bool clearFloatingPointFlags() override;
+    bool raisedFloatingPointException(FloatingPointException& exception) override;
     void holdFloatingPointTraps() override;
     void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;

@@ -1,7 +1,8 @@
 # The end-to-end tests: a harness that runs a program through a pipe or a
 # pseudo-terminal, and the tests of the program and of the layer driver.
 # They always run on this machine; the programs they drive are either built
-# beside them or, for Windows, started through a launcher (Wine).
+# beside them or, for another platform, started through a launcher (Wine,
+# qemu).
 
 # The test helpers for files and temporary directories, shared with the
 # in-process tests.
@@ -21,11 +22,19 @@ function(talvorin_e2e_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
+# for a processor that cannot trap, run by the arithmetic cases as well.
+# With FAULTS, the program in hostile surroundings too (POSIX only);
+# SANITIZED says the program is built with the sanitizers.
+#
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
-#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL])
+#                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
+#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL]
+#                    [FAULTS [SANITIZED bool]])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER"
-                        "DEPENDS" ${ARGN})
+  cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
+    "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
   else()
@@ -39,6 +48,13 @@ function(talvorin_e2e_tests)
                                      E2E_UNPRIVILEGED_LAUNCHER="${E2E_UNPRIVILEGED_LAUNCHER}")
 
   talvorin_e2e_test(layer_e2e_test DEPENDS ${E2E_DEPENDS}
-                    DEFINITIONS LAYER_DRIVER="${E2E_LAYER_DRIVER}")
-  talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS} DEFINITIONS PROGRAM="${E2E_PROGRAM}")
+                    DEFINITIONS LAYER_DRIVER="${E2E_LAYER_DRIVER}"
+                                LAYER_DRIVER_WITHOUT_TRAPS="${E2E_LAYER_DRIVER_WITHOUT_TRAPS}")
+  talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS}
+                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}")
+  if(E2E_FAULTS)
+    # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
+    talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" SANITIZED_PROGRAM=$<BOOL:${E2E_SANITIZED}>)
+  endif()
 endfunction()

@@ -81,6 +81,20 @@ struct Options {
 Result run(const std::string& program, const std::string& directory, const std::string& input,
            Input mode, const Options& options = {});
 
+// A program under test and, where this build makes one (natively, on a
+// processor that traps), the same program linked as for a processor that
+// cannot trap: it then checks its arithmetic through the exception flags,
+// and a test expects the same bytes of both.
+struct Build {
+    std::string program;
+    std::string name;
+};
+inline std::vector<Build> builds(const std::string& program, const std::string& withoutTraps) {
+    std::vector<Build> all = {{program, ""}};
+    if (!withoutTraps.empty()) all.push_back({withoutTraps, " (built without traps)"});
+    return all;
+}
+
 // A new empty directory under the system's temporary directory.
 std::string makeDirectory();
 void removeDirectory(const std::string& directory);

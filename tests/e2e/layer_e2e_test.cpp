@@ -22,8 +22,9 @@ struct LayerRun : ::testing::Test {
     e2e::Result drive(const std::string& script, const std::string& input, e2e::Input mode,
                       const e2e::Options& options = {}) {
         put("script", script);
-        return e2e::run(LAYER_DRIVER, dir, input, mode, options);
+        return e2e::run(driver, dir, input, mode, options);
     }
+    std::string driver = LAYER_DRIVER;
 };
 
 const std::string banner =
@@ -55,15 +56,21 @@ TEST_F(LayerRun, ArithmeticTrapsReportAndStillWriteTheBufferedRecords) {
         {"overflow", "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"},
         {"invalid", "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"},
     };
-    for (const Case& c : cases) {
-        e2e::Result result = drive(banner + c.operation + "\nstop\n", "", e2e::Input::pipe);
-        EXPECT_EQ(result.errors, c.report);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output, "first\r\n0second\r\n\r\nlast\r\n");
-        EXPECT_EQ(get("out.dat"), " title\r\n");
+    for (const e2e::Build& build : e2e::builds(LAYER_DRIVER, LAYER_DRIVER_WITHOUT_TRAPS)) {
+        driver = build.program;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.operation + build.name);
+            e2e::Result result = drive(banner + c.operation + "\nstop\n", "", e2e::Input::pipe);
+            EXPECT_EQ(result.errors, c.report);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.output, "first\r\n0second\r\n\r\nlast\r\n");
+            EXPECT_EQ(get("out.dat"), " title\r\n");
+        }
+        e2e::Result quiet = drive(banner + "underflow\nstop\n", "", e2e::Input::pipe);
+        EXPECT_EQ(quiet.status, 0) << quiet.errors << build.name;
+        EXPECT_EQ(quiet.errors, "") << build.name;
+        EXPECT_EQ(quiet.output, "first\r\n0second\r\n\r\nlast\r\nStop - Program terminated.\r\n") << build.name;
     }
-    e2e::Result quiet = drive(banner + "underflow\nstop\n", "", e2e::Input::pipe);
-    EXPECT_EQ(quiet.status, 0) << quiet.errors;
 }
 
 TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {

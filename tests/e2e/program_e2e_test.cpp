@@ -37,13 +37,24 @@ std::string decimal1024(std::int64_t units) {
     return (negative ? "-" : "") + digits + "." + fraction;
 }
 
+// A value of the file written as given, in place of the table's.
+struct Written {
+    int node;
+    int value;
+    std::string text;
+};
+
 // The coefficient file: one node per line, CR LF, the values as decimals.
-std::string coefficientFile(const Table& table) {
+std::string coefficientFile(const Table& table, const std::vector<Written>& written = {}) {
     std::string text;
     for (int n = 1; n <= nodes; ++n) {
         for (int v = 0; v < values; ++v) {
             if (v) text += ' ';
-            text += decimal1024(table(n, v));
+            std::string value = decimal1024(table(n, v));
+            for (const Written& w : written) {
+                if (w.node == n && w.value == v) value = w.text;
+            }
+            text += value;
         }
         text += "\r\n";
     }
@@ -125,6 +136,27 @@ std::string dialogue(int attempts) {
     return bytes;
 }
 
+// Each way a case is run: every build of the program, through a pipe and,
+// where this build tests it, at a terminal.
+struct Way {
+    std::string program;
+    e2e::Input mode;
+    std::string name;
+};
+
+std::vector<Way> everyWay() {
+    std::vector<Way> ways;
+    for (const e2e::Build& build : e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS)) {
+        for (e2e::Input mode : e2e::inputModes) {
+            const std::string how = mode == e2e::Input::terminal ? " at a terminal" : " through a pipe";
+            ways.push_back({build.program, mode, how + build.name});
+        }
+    }
+    return ways;
+}
+
+const std::vector<Way> ways = everyWay();
+
 struct ProgramRun : ::testing::Test {
     std::string dir = e2e::makeDirectory();
     ~ProgramRun() override { e2e::removeDirectory(dir); }
@@ -137,6 +169,9 @@ struct ProgramRun : ::testing::Test {
     }
     e2e::Result start(const std::string& typed, e2e::Input mode, const e2e::Options& options = {}) {
         return e2e::run(PROGRAM, dir, typed, mode, options);
+    }
+    e2e::Result start(const std::string& typed, const Way& way) {
+        return e2e::run(way.program, dir, typed, way.mode);
     }
 };
 
@@ -164,12 +199,12 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
     const std::string coefficients = coefficientFile(ramp);
     const std::string flatCoefficients = coefficientFile(flat);
     for (const Case& c : cases) {
-        for (e2e::Input mode : e2e::inputModes) {
+        for (const Way& way : ways) {
             const std::string& file = c.table == &ramp ? coefficients : flatCoefficients;
             put("KVR_coeff_00.inp", file);
             put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
-            e2e::Result result = start(c.typed, mode);
-            SCOPED_TRACE(c.typed + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            e2e::Result result = start(c.typed, way);
+            SCOPED_TRACE(c.typed + way.name);
             EXPECT_EQ(result.output, dialogue(c.attempts) + stop);
             EXPECT_EQ(result.errors, "");
             EXPECT_EQ(result.status, 0);
@@ -282,18 +317,62 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
          title + "Time:     2.5AD\r\n" + headingsAfterTime},
     };
     for (const Case& c : cases) {
-        for (e2e::Input mode : e2e::inputModes) {
-            SCOPED_TRACE(c.name + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + way.name);
             e2e::removeDirectory(dir);
             dir = e2e::makeDirectory();
             if (!c.coefficients.empty()) put("KVR_coeff_00.inp", c.coefficients);
-            e2e::Result result = start(c.typed, mode);
+            e2e::Result result = start(c.typed, way);
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.errors, c.errors);
             EXPECT_EQ(result.output, afterDialogue);
             EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
             EXPECT_TRUE(exists("KVR_coeff_00.inp"));
             EXPECT_EQ(get("KVR_coeff_00.inp"), c.coefficients);
+        }
+    }
+}
+
+// Two nodes so far apart that the difference of one value is beyond the
+// largest double: the run ends at that value with the overflow, the report
+// holding its first ten records.  A set that takes no difference shows the
+// values, too large for their fields, and the run succeeds.
+TEST_F(ProgramRun, AnOverflowInTheInterpolationEndsTheRunWhereverItArises) {
+    constexpr int g00 = 0, g21 = 5, eh22 = 17;  // values of a node, in the file's order
+    const std::string overflow = "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+    auto apart = [](int node, int value) {
+        return coefficientFile(flat, {{node, value, "-1.7e308"}, {node + 1, value, "1.7e308"}});
+    };
+    // Node 381 as the flat table has it, but its last error too large for its field.
+    std::string lastNode = rows([](int v) { return flat(381, v); });
+    lastNode.replace(lastNode.size() - 14, 12, std::string(12, '*'));
+    struct Case {
+        std::string name;
+        std::string coefficients;
+        std::string typed;
+        std::string time;  // record 4 between "Time: " and "AD"
+        std::string errors;
+        std::string rest;  // the report after the headings
+    };
+    const std::vector<Case> cases = {
+        {"the first value at the first node", apart(1, g00), "0\n", "     .0", overflow, ""},
+        {"the first value at a whole epoch", apart(2, g00), "5\n", "    5.0", overflow, ""},
+        {"the last value between the last two nodes", apart(380, eh22), "1897.5\n", " 1897.5", overflow, ""},
+        {"a middle value", apart(150, g21), "748.2\n", "  748.2", overflow, ""},
+        {"the last node, no difference", apart(380, eh22), "1900\n", " 1900.0", "", lastNode + reference},
+    };
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + way.name);
+            put("KVR_coeff_00.inp", c.coefficients);
+            put("coeff_talvorin-7.dat", std::string(5000, '#'));
+            e2e::Result result = start(c.typed, way);
+            const bool fails = !c.errors.empty();
+            EXPECT_EQ(result.status, fails ? 1 : 0);
+            EXPECT_EQ(result.errors, c.errors);
+            EXPECT_EQ(result.output, dialogue(1) + (fails ? "" : stop));
+            EXPECT_EQ(get("coeff_talvorin-7.dat"),
+                      title + "Time: " + c.time + "AD\r\n" + headingsAfterTime + c.rest);
         }
     }
 }

@@ -61,6 +61,8 @@ public:
     void prepareStandardStreams() override {}
     bool canTrapFloatingPoint() override { return true; }
     bool armFloatingPointTraps(platform::TrapHandler) override { return true; }  // nothing is armed
+    bool clearFloatingPointFlags() override { return true; }
+    bool raisedFloatingPointException(platform::FloatingPointException&) override { return false; }
     void holdFloatingPointTraps() override {}
     void releaseFloatingPointTraps() override {}
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }

@@ -39,4 +39,19 @@ int enabledTraps() { return platform::x86::unmaskedInBoth(platform::x86::readCon
 
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+bool processorTraps() { return true; }
+#else
+bool processorTraps() {
+    static const bool traps = [] {
+        std::fenv_t saved{};
+        std::fegetenv(&saved);
+        const bool armed = enableTraps(FE_OVERFLOW);
+        std::fesetenv(&saved);
+        return armed;
+    }();
+    return traps;
+}
+#endif
+
 }  // namespace support

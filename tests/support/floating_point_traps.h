@@ -13,4 +13,10 @@ void disableTraps(int exceptions);
 // The exceptions that trap now (on x86-64: on both units).
 int enabledTraps();
 
+// Whether the processor traps floating-point exceptions at all.  An x86
+// processor always does; elsewhere (64-bit ARM makes it optional, and most
+// processors leave it out) only trying tells.  Where it cannot, a test of
+// "no exception here" reads the flags that the traps would have caught.
+bool processorTraps();
+
 }  // namespace support

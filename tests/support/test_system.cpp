@@ -1,5 +1,6 @@
 #include "tests/support/test_system.h"
 
+#include "platform/floating_point_flags.h"
 
 namespace support {
 
@@ -89,6 +90,10 @@ bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& i
 }
 
 bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return !trapsUnavailable; }
+
+bool TestSystem::raisedFloatingPointException(platform::FloatingPointException& exception) {
+    return platform::raisedFlag(exception);
+}
 
 bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return !exitRoutineRefused; }
 

@@ -3,6 +3,8 @@
 // unwinds instead of ending the test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -44,7 +46,9 @@ public:
     std::optional<std::size_t> emptyReadAt;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
+    bool processorTraps = true;  // the processor can trap floating-point exceptions
     bool trapsUnavailable = false;  // the floating-point traps cannot be armed
+    bool flagsUnavailable = false;  // where it cannot trap, the flags cannot be tested either
     bool exitRoutineRefused = false;  // no routine can be registered for the orderly exit
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
@@ -64,9 +68,13 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
-    // The traps are never armed here (a test arms them itself); the holds are the native ones.
-    bool canTrapFloatingPoint() override { return true; }
+    // The traps are never armed here (a test arms them itself); the holds
+    // are the native ones.  Where the processor is said not to trap, the
+    // process's real exception flags are tested.
+    bool canTrapFloatingPoint() override { return processorTraps; }
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    bool clearFloatingPointFlags() override { return !flagsUnavailable; }
+    bool raisedFloatingPointException(platform::FloatingPointException& exception) override;
     void holdFloatingPointTraps() override { files_.holdFloatingPointTraps(); }
     void releaseFloatingPointTraps() override { files_.releaseFloatingPointTraps(); }
     bool atOrderlyExit(platform::ExitRoutine routine) override;
@@ -93,6 +101,18 @@ struct RaisedError {
 
 // A FailureHandler for tests: throws the failure as a RaisedError.
 [[noreturn]] void throwRaisedError(textio::Runtime& run, const textio::RunTimeError& failure);
+
+// Runs `body`, which must end the process; returns its exit status.
+template <class Body>
+int exitStatusOf(Body&& body) {
+    try {
+        body();
+    } catch (const ProcessExit& exit) {
+        return exit.status;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+}
 
 // Runs `statement`, which must fail; returns the failure.
 template <class Statement>

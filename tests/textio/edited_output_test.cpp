@@ -256,7 +256,7 @@ TEST_F(EditedFile, NoTrapWhileTrapsAreArmed) {
         std::bit_cast<double>(std::uint64_t{0x8000000000000000}),  // -0
     };
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_TRUE(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
+    ASSERT_EQ(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), support::processorTraps());
     statement("(F6.1,F12.9,F7.0)", values);
     support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);

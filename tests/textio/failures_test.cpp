@@ -14,19 +14,8 @@
 
 namespace {
 
-using support::ProcessExit;
+using support::exitStatusOf;
 using textio::StatementKind;
-
-template <class Body>
-int exitStatusOf(Body&& body) {
-    try {
-        body();
-    } catch (const ProcessExit& exit) {
-        return exit.status;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
-}
 
 TEST(FailureReport, LayoutForEveryStatementKind) {
     struct Case {

@@ -424,7 +424,7 @@ TEST(RenderFixedFieldTest, NoTrapForExtremeValuesWhileTrapsAreArmed) {
     std::vector<std::string> texts;
     texts.reserve(std::size(values) * std::size(fields));
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_TRUE(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
+    ASSERT_EQ(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), support::processorTraps());
     for (std::uint64_t bits : values) {
         for (const Field& field : fields) {
             texts.push_back(fieldText(fromBits(bits), field.width, field.decimals));

@@ -230,7 +230,8 @@ TEST(NumberText, CommonConversionStopsAtTheEndOfItsNumberText) {
 }
 
 // The traps of the program armed for real: a trapped exception inside the
-// conversion would end this test process.
+// conversion would end this test process.  Where the processor cannot trap,
+// a flag of the conversion's own would reach the run's checked arithmetic.
 TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     struct Row {
         const char* text;
@@ -253,11 +254,14 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     };
     platform::NativeSystem system;
     textio::PlatformTrapHold traps(system);  // the platform's own hold, as the reader's
-    support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    ASSERT_EQ(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), support::processorTraps());
     for (const Row& row : rows) {
         double value = 0.0;
+        std::feclearexcept(FE_ALL_EXCEPT);
         const NumberTextStatus status = convertNumberText(row.text, value, traps);
+        const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        EXPECT_EQ(raised, 0) << row.text;
         EXPECT_EQ(status, row.status) << row.text;
         if (row.sameAs != nullptr) {
             EXPECT_EQ(bitsOf(value), bitsOf(reference(row.sameAs))) << row.text;
@@ -266,7 +270,8 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     }
     const int armed = support::enabledTraps();
     support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    EXPECT_EQ(armed, FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // held traps are back after each call
+    // Held traps are back after each call.
+    EXPECT_EQ(armed, support::processorTraps() ? FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW : 0);
 }
 
 // Random decimal texts of up to 17 significant digits over the whole range
