@@ -28,6 +28,15 @@ HANDLE standardHandle(Stream stream) { return ::GetStdHandle(handleNumberOf(stre
 
 bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
+// A directory is no stream.  Wine gives a program whose descriptor 0 was
+// closed the directory it starts in there (its own first open lands on the
+// free descriptor): that is a closed standard stream too.
+bool directory(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0 &&
+           (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 HANDLE win32(FileHandle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
 // One call moves at most what a DWORD can count.
@@ -167,9 +176,11 @@ void WindowsSystem::prepareStandardStreams() {
     // found by the loader): the call fails instead.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     // A process started without one of its standard handles gets the null
-    // device there, so every read and write of the stream has a target.
+    // device there, so every read and write of the stream has a target, and
+    // a closed standard input is at the end of its data at once.
     for (Stream stream : {Stream::input, Stream::output, Stream::error}) {
-        if (usable(standardHandle(stream))) continue;
+        const HANDLE handle = standardHandle(stream);
+        if (usable(handle) && !directory(handle)) continue;
         const bool input = stream == Stream::input;
         HANDLE null = ::CreateFileA("NUL", input ? GENERIC_READ : GENERIC_WRITE, shareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
