@@ -5,7 +5,8 @@
 // included, is back.  Nothing is re-raised.
 #pragma once
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__))) && \
+    (defined(__GNUC__) || defined(__clang__))
 #include <cstdint>
 #else
 #include <cfenv>
@@ -13,14 +14,15 @@
 
 namespace platform {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__))) && \
+    (defined(__GNUC__) || defined(__clang__))
 
-// On x86-64 only the two control words matter, and saving them is far
-// cheaper than the whole environment: the reader holds the traps once per
-// number on its slow path.  All six exceptions are masked in both units;
-// at the end the x87 flags are cleared (an unmasked pending flag would trap
-// at the next x87 instruction) and both words are put back as they were,
-// the SSE flags with them.
+// On x86-64, and on i386 with SSE2 arithmetic, only the two control words
+// matter, and saving them is far cheaper than the whole environment: the
+// reader holds the traps once per number on its slow path.  All six
+// exceptions are masked in both units; at the end the x87 flags are cleared
+// (an unmasked pending flag would trap at the next x87 instruction) and both
+// words are put back as they were, the SSE flags with them.
 class TrapsHeld {
 public:
     TrapsHeld() noexcept {

@@ -12,6 +12,10 @@
 #include <initializer_list>
 #include <limits>
 
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "32-bit x86 is built with SSE2 arithmetic (-msse2 -mfpmath=sse): the traps are armed on it"
+#endif
+
 namespace platform {
 namespace {
 
@@ -109,9 +113,10 @@ Failure openFile(const char* name, Access access, DWORD disposition, FileHandle&
     return Failure::none;
 }
 
-// The two control words of x86-64.  x87: precision 53 bits, rounding to
-// nearest; SSE: rounding to nearest, no flush to zero.  Armed: invalid,
-// zero divide and overflow unmasked, denormal, underflow and precision masked.
+// The two control words of x86-64, and of i386 with SSE2 arithmetic.  x87:
+// precision 53 bits, rounding to nearest; SSE: rounding to nearest, no flush
+// to zero.  Armed: invalid, zero divide and overflow unmasked, denormal,
+// underflow and precision masked.
 constexpr std::uint16_t x87Armed = 0x0272;
 constexpr std::uint32_t sseArmed = 0x1900;
 constexpr std::uint16_t x87AllMasked = 0x027F;
@@ -130,10 +135,23 @@ TrapHandler installedTrapHandler = nullptr;  // the exception handler's only way
 constexpr DWORD floatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
 constexpr DWORD floatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
 
+// The MXCSR of the interrupted thread: a field of its context on x86-64; on
+// i386 it is in the context's FXSAVE image, at byte 24.
+std::uint32_t savedMxcsr(const CONTEXT& context) {
+#if defined(_WIN64)
+    return context.MxCsr;
+#else
+    std::uint32_t mxcsr = 0;
+    std::memcpy(&mxcsr, context.ExtendedRegisters + 24, sizeof mxcsr);
+    return mxcsr;
+#endif
+}
+
 // An SSE instruction may report its exceptions as several at once: the
 // flags of the unmasked ones, in the saved MXCSR, tell which.
 FloatingPointException fromSavedFlags(const CONTEXT& context) {
-    const std::uint32_t raised = context.MxCsr & ~(context.MxCsr >> 7) & 0x3Fu;
+    const std::uint32_t mxcsr = savedMxcsr(context);
+    const std::uint32_t raised = mxcsr & ~(mxcsr >> 7) & 0x3Fu;
     if ((raised & 0x01u) != 0) return FloatingPointException::invalid;
     if ((raised & 0x04u) != 0) return FloatingPointException::divideByZero;
     if ((raised & 0x08u) != 0) return FloatingPointException::overflow;

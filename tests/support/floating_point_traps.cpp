@@ -12,10 +12,11 @@ bool enableTraps(int exceptions) { return feenableexcept(exceptions) != -1; }
 void disableTraps(int exceptions) { fedisableexcept(exceptions); }
 int enabledTraps() { return fegetexcept(); }
 
-#elif defined(__x86_64__) && defined(__GNUC__)
+#elif (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__))) && defined(__GNUC__)
 
-// The mask bits of the x87 control word are the FE_ bits; those of MXCSR
-// are the same bits seven places up.
+// x86-64, and i386 with SSE2 arithmetic (the 32-bit build has no other): the
+// x87 unit and SSE.  The mask bits of the x87 control word are the FE_ bits;
+// those of MXCSR are the same bits seven places up.
 namespace {
 
 constexpr int sseMaskShift = 7;
