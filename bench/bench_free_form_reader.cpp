@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "platform/posix/posix_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
@@ -60,12 +61,6 @@ double sumOfNode(const double (&node)[valuesPerLine]) {
     double sum = 0.0;
     for (double v : node) sum += v;
     return sum;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One statement over the whole file, as the program reads its table, with
@@ -174,10 +169,10 @@ int comparePairs(int pairs) {
     }
     std::printf("file: %.1f MB, %ld values\n", static_cast<double>(fileSize) / 1e6, valueCount);
     std::printf("%d alternating pairs, medians: reader %.1f ns/value, bare loop %.1f ns/value\n",
-                pairs, median(readerTimes) * 1e9 / valueCount,
-                median(bareTimes) * 1e9 / valueCount);
+                pairs, bench::median(readerTimes) * 1e9 / valueCount,
+                bench::median(bareTimes) * 1e9 / valueCount);
     std::printf("ratio reader / bare loop, median of the pairs: %.3f (goal: at most 1.25)\n",
-                median(ratios));
+                bench::median(ratios));
     return 0;
 }
 

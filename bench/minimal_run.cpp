@@ -13,6 +13,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "tests/e2e/program_text.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ struct Text {
         length += count;
     }
     void add(const char* text) { add(text, std::strlen(text)); }
+    void add(const std::string& text) { add(text.data(), text.size()); }
     void line(const char* text) {
         add(text);
         add("\r\n", 2);
@@ -158,30 +162,18 @@ void rowWithH(Text& report, double k, double m, const double (&set)[valuesPerNod
 
 void writeReport(double epoch, const double (&set)[valuesPerNode]) {
     Text report;
-    report.line("      TALVORIN-7 Regional Archaeomagnetic Model");
-    report.line("         for Europe for the last 2000 years");
-    report.line(" ");
+    report.add(e2e::reportTitle);
     report.add("Time: ");
     report.fixed(epoch, 7, 1);
     report.line("AD");
-    report.line(" ");
-    report.line("                            *Errors at 95% of confidence");
-    report.line(" ");
-    report.line("                **All coefficients are normalized to g00");
-    report.line(" ");
-    report.line("   k    m          gkm         hkm        egkm        ehkm");
+    report.add(e2e::reportHeadings);
     rowWithoutH(report, 0.0, set[0], set[9]);
     rowWithoutH(report, 1.0, set[1], set[10]);
     rowWithH(report, 1.0, 1.0, set, 2, 3);
     rowWithoutH(report, 2.0, set[4], set[13]);
     rowWithH(report, 2.0, 1.0, set, 5, 6);
     rowWithH(report, 2.0, 2.0, set, 7, 8);
-    report.line(" ");
-    report.line("Reference: KVR Working Group of the Talvorin Observatory,");
-    report.line("Geomagnetic Section, 2026. TALVORIN-7: a new");
-    report.line("regional archaeomagnetic model for Europe for the");
-    report.line("last 2000 years. Submitted to the Journal of");
-    report.line("Regional Geomagnetic Modelling.");
+    report.add(e2e::reportReference);
     const int fd = ::open("coeff_talvorin-7.dat", O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || !writeAll(fd, report) || ::close(fd) != 0) ::_exit(1);
 }
@@ -190,14 +182,7 @@ void writeReport(double epoch, const double (&set)[valuesPerNode]) {
 
 int main() {
     Text console;
-    console.line("            ** TALVORIN-7 **");
-    console.line("Directional Archaeomagnetic Prediction");
-    console.line("             for Europe            ");
-    console.line("         for the last 2000 years");
-    console.line(" ");
-    console.line("       ** KVR Gauss Coefficients **");
-    console.line("      Time : 0 to 1900 AD (years)");
-    console.line(" ");
+    console.add(e2e::consoleBanner);
     double epoch = 0.0;
     for (;;) {
         console.add("Give Time (0 to 1900 AD):");

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,12 +101,6 @@ bool sameButDigits(const std::string& a, const std::string& b) {
         if (a[k] != b[k] && !digits) return false;
     }
     return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Side {
@@ -184,9 +180,9 @@ int main(int argc, char** argv) {
                 reportsAlike ? "alike" : "NOT ALIKE", reportsDiffering, pairs);
     std::printf("whole run, %d alternating pairs: program median %.0f us, minimal median %.0f us; "
                 "program peak memory %.2f MB\n",
-                pairs, median(real.times), median(least.times),
+                pairs, bench::median(real.times), bench::median(least.times),
                 static_cast<double>(real.peak) / 1024.0);
     std::printf("ratio program / minimal, median of the pairs: %.3f (goal: at most 1.10)\n",
-                median(ratios));
+                bench::median(ratios));
     return sameConsole && sameReport && reportsAlike ? 0 : 1;
 }

@@ -18,6 +18,8 @@ struct PosixCalls {
     int (*ftruncate)(int fd, off_t length);
     int (*close)(int fd);
     int (*poll)(pollfd* entries, nfds_t count, int timeout);
+    // fcntl with an int argument or none (F_GETFD, F_GETFL, F_SETFL, F_DUPFD_CLOEXEC).
+    int (*fcntl)(int fd, int command, int argument);
 };
 
 // The operating system's own calls.

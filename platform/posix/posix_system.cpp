@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -27,6 +26,7 @@ const PosixCalls& systemCalls() {
         [](int fd, off_t length) { return ::ftruncate(fd, length); },
         [](int fd) { return ::close(fd); },
         [](pollfd* entries, nfds_t count, int timeout) { return ::poll(entries, count, timeout); },
+        [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
     };
     return calls;
 }
@@ -111,14 +111,17 @@ void PosixSystem::prepareStandardStreams() {
     // limit makes it fail with EFBIG, reported as lack of space.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // open() takes the lowest free descriptor, which is this one while
-        // the streams before it are open.
-        int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (null >= 0 && null != fd) {
-            ::dup2(null, fd);
-            ::close(null);
+    // open() takes the lowest free descriptor: while the null device lands
+    // on a standard one, that one was free and keeps it; the first that
+    // lands above them shows that all three are taken, and is closed again.
+    // Nothing is asked of a descriptor itself, so a stream that is open is
+    // never replaced.
+    for (;;) {
+        int null = openRetrying("/dev/null", O_RDWR, 0);
+        if (null < 0) return;  // files are then kept off the standard descriptors by admit()
+        if (null > STDERR_FILENO) {
+            calls_->close(null);
+            return;
         }
     }
 }
@@ -135,6 +138,11 @@ bool PosixSystem::waitFor(int fd, short events) {
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }
+}
+
+bool PosixSystem::openForReading(int fd) {
+    const int flags = calls_->fcntl(fd, F_GETFL, 0);
+    return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
 }
 
 // One read of a stream that has no positions (standard input, terminal,
@@ -221,7 +229,7 @@ int PosixSystem::openFifoEnd(const char* name, Access access) {
     }
     if (fd < 0) fd = openRetrying(name, O_RDONLY | common, 0);
     // Opened: from now on reads and writes wait as on any pipe.
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (fd >= 0) calls_->fcntl(fd, F_SETFL, calls_->fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -237,7 +245,7 @@ Failure PosixSystem::admit(int fd, FileHandle& handle) {
         return Failure::accessDenied;
     }
     if (fd <= STDERR_FILENO) {
-        int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        int moved = calls_->fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         int error = errno;
         calls_->close(fd);
         if (moved < 0) return openFailure(error);
@@ -271,6 +279,9 @@ Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buf
         // first: the reading end of a FIFO reads as at its end until a writer
         // has come, and waits until then only in poll.
         if (got < 0 && errno == ESPIPE) {
+            // The writing end of a FIFO (taken when another process reads
+            // it) never gives a byte: waiting for one would never end.
+            if (!openForReading(descriptor(handle))) return Failure::readFailed;
             got = waitFor(descriptor(handle), POLLIN) ? readWaiting(descriptor(handle), buffer, size)
                                                       : -1;
         }
@@ -307,7 +318,7 @@ Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
         // A file without a length is left alone, but one that cannot be
         // written at all (the reading end of a FIFO) is refused here, as a
         // read-only regular file is by the cut.
-        int flags = ::fcntl(descriptor(handle), F_GETFL);
+        int flags = calls_->fcntl(descriptor(handle), F_GETFL, 0);
         if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return Failure::accessDenied;
         return Failure::none;
     }

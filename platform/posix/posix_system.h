@@ -38,6 +38,7 @@ private:
     Failure admit(int fd, FileHandle& handle);
     ssize_t readWaiting(int fd, char* buffer, std::size_t size);
     bool waitFor(int fd, short events);
+    bool openForReading(int fd);
 
     const PosixCalls* calls_;
     // A terminal line is delivered with CR LF; the part that did not fit the

@@ -2,32 +2,43 @@
 # pseudo-terminal, and the tests of the program and of the layer driver.
 # They always run on this machine; the programs they drive are either built
 # beside them or, for Windows, started through a launcher (Wine).
-#
-# talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path
+
+# The test helpers for files and temporary directories, shared with the
+# in-process tests.
+add_library(test_files STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/files.cpp)
+target_link_libraries(test_files PUBLIC talvorin_headers)
+
+# talvorin_e2e_test(name [DEPENDS target...] [DEFINITIONS definition...]) :
+# the end-to-end test name.cpp beside this file, its cases registered with CTest.
+function(talvorin_e2e_test name)
+  cmake_parse_arguments(TEST "" "" "DEPENDS;DEFINITIONS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE e2e_harness GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ${TEST_DEFINITIONS})
+  if(TEST_DEPENDS)
+    add_dependencies(${name} ${TEST_DEPENDS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER" "" ${ARGN})
-  set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  cmake_parse_arguments(E2E "NO_TERMINAL" "PROGRAM;LAYER_DRIVER;LAUNCHER;UNPRIVILEGED_LAUNCHER"
+                        "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
   else()
     set(terminal 1)
   endif()
 
-  add_library(e2e_harness STATIC ${here}/harness.cpp)
-  target_include_directories(e2e_harness PUBLIC ${here}/../..)
-  target_link_libraries(e2e_harness PUBLIC GTest::gtest)
+  add_library(e2e_harness STATIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/harness.cpp)
+  target_link_libraries(e2e_harness PUBLIC test_files GTest::gtest)
   target_compile_definitions(e2e_harness PUBLIC E2E_TERMINAL_CASES=${terminal}
                              PRIVATE E2E_LAUNCHER="${E2E_LAUNCHER}"
                                      E2E_UNPRIVILEGED_LAUNCHER="${E2E_UNPRIVILEGED_LAUNCHER}")
 
-  add_executable(layer_e2e_test ${here}/layer_e2e_test.cpp)
-  target_link_libraries(layer_e2e_test PRIVATE e2e_harness GTest::gtest_main)
-  target_compile_definitions(layer_e2e_test PRIVATE LAYER_DRIVER="${E2E_LAYER_DRIVER}")
-  gtest_discover_tests(layer_e2e_test DISCOVERY_TIMEOUT 60)
-
-  add_executable(program_e2e_test ${here}/program_e2e_test.cpp)
-  target_link_libraries(program_e2e_test PRIVATE e2e_harness GTest::gtest_main)
-  target_compile_definitions(program_e2e_test PRIVATE PROGRAM="${E2E_PROGRAM}")
-  gtest_discover_tests(program_e2e_test DISCOVERY_TIMEOUT 60)
+  talvorin_e2e_test(layer_e2e_test DEPENDS ${E2E_DEPENDS}
+                    DEFINITIONS LAYER_DRIVER="${E2E_LAYER_DRIVER}")
+  talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS} DEFINITIONS PROGRAM="${E2E_PROGRAM}")
 endfunction()

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/report_text.h"
+#include "tests/e2e/program_text.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ const std::string report =
     "   2.   2.  .875000000 1.000000000-2.000000000-2.125000000\r\n" +
     e2e::reportReference;
 
-const std::string banner =
-    "            ** TALVORIN-7 **\r\n"
-    "Directional Archaeomagnetic Prediction\r\n"
-    "             for Europe            \r\n"
-    "         for the last 2000 years\r\n"
-    " \r\n"
-    "       ** KVR Gauss Coefficients **\r\n"
-    "      Time : 0 to 1900 AD (years)\r\n"
-    " \r\n";
+const std::string& banner = e2e::consoleBanner;
 const std::string prompt = "Give Time (0 to 1900 AD):";
 const std::string stop = "Stop - Program terminated.\r\n";
 
@@ -94,8 +87,12 @@ struct FaultRun : ::testing::Test {
         dir = e2e::makeDirectory();
     }
     e2e::Result start(const std::string& typed, e2e::Options options = {}) {
+        return startIn(dir, typed, options);
+    }
+    static e2e::Result startIn(const std::string& directory, const std::string& typed,
+                               e2e::Options options = {}) {
         options.timeoutSeconds = timeout;
-        e2e::Result result = e2e::run(PROGRAM, dir, typed, e2e::Input::pipe, options);
+        e2e::Result result = e2e::run(PROGRAM, directory, typed, e2e::Input::pipe, options);
         EXPECT_FALSE(result.timedOut) << "killed after " << timeout << " s";
         return result;
     }
@@ -196,6 +193,50 @@ TEST_F(FaultRun, ACoefficientFifoGivesItsDataThenItsEnd) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
     }
+}
+
+const std::string readFailure =
+    "\r\nrun-time error F6500: READ(KVR_coeff_00.inp)\r\n- read failed\r\n";
+
+// Another process holds the coefficient FIFO open (for reading and writing,
+// as a shell's 3<> does): the program gets the writing end, from which it
+// can read nothing, and fails at once instead of waiting for ever.
+TEST_F(FaultRun, ACoefficientFifoThatSomeoneElseReadsFailsAtOnce) {
+    ASSERT_EQ(::mkfifo(path("KVR_coeff_00.inp").c_str(), 0666), 0);
+    const int holder = ::open(path("KVR_coeff_00.inp").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    e2e::Result result = start("1500\n");
+    EXPECT_EQ(result.output, dialogue(0));
+    EXPECT_EQ(result.errors, readFailure);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    EXPECT_EQ(drainFifo(holder), "");
+    ::close(holder);
+}
+
+// Two runs, each in its own directory, share one coefficient FIFO: the one
+// that comes second gets the writing end and fails at once; the first sees
+// it leave without a byte, the end of the data.  Which one comes first is
+// the system's affair, so the two outcomes are compared as a pair.
+TEST_F(FaultRun, TwoRunsSharingACoefficientFifoBothEnd) {
+    ASSERT_EQ(::mkfifo(path("KVR_coeff_00.inp").c_str(), 0666), 0);
+    const std::string other = e2e::makeDirectory();
+    ASSERT_EQ(::symlink(path("KVR_coeff_00.inp").c_str(), (other + "/KVR_coeff_00.inp").c_str()), 0);
+    e2e::Result first, second;
+    std::thread firstRun([&] { first = startIn(dir, "1500\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    second = startIn(other, "1500\n");
+    firstRun.join();
+    std::vector<std::string> errors = {first.errors, second.errors};
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{readFailure, coefficientsEnd}));
+    for (const e2e::Result* result : {&first, &second}) {
+        EXPECT_EQ(result->output, dialogue(0));
+        EXPECT_EQ(result->status, 1);
+    }
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    EXPECT_EQ(e2e::readFile(other, "coeff_talvorin-7.dat"), title);
+    e2e::removeDirectory(other);
 }
 
 TEST_F(FaultRun, AReportFifoIsWrittenOnlyWhenSomeoneReadsIt) {

@@ -13,10 +13,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -55,117 +55,133 @@ int statusOf(int raw) {
     return -1;
 }
 
-}  // namespace
+// The program's standard streams and this process's ends of them.
+struct Streams {
+    int inWrite = -1;   // this process writes the input here
+    int outRead = -1;   // and reads the output here (at a terminal the same descriptor)
+    int childIn = -1;   // the program's standard input
+    int childOut = -1;  // and its standard output
+    int slave = -1;     // a terminal's slave side, kept open here until the end
+    int errRead = -1;   // the standard error stream, a pipe
+    int errWrite = -1;
+};
 
-Result run(const std::string& program, const std::string& directory, const std::string& input,
-           Input mode, const Options& options) {
-    // A program that ends before it has read all its input leaves the pipe
-    // without a reader: the write below fails with EPIPE rather than ending
-    // the test process.  The child starts with the default again.
-    ::signal(SIGPIPE, SIG_IGN);
-    const bool closeInput = options.closeInput;
-    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
-    // The unprivileged user may not reach the build tree: it runs a copy
-    // placed in the directory, which the tests leave open to everyone.
-    std::string executable = program;
-    if (dropPrivileges) {
-        executable = directory + "/.program";
-        std::filesystem::copy_file(program, executable, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(executable, std::filesystem::perms::owner_all |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_exec |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::others_read);
-    }
+void openPipes(Streams& streams, const Options& options) {
+    int inPipe[2], outPipe[2];
+    check(::pipe2(inPipe, O_CLOEXEC) == 0 && ::pipe2(outPipe, O_CLOEXEC) == 0, "pipe");
+    streams.childIn = inPipe[0];
+    streams.inWrite = inPipe[1];
+    streams.outRead = outPipe[0];
+    streams.childOut = outPipe[1];
+    if (options.outputPipeSize > 0) ::fcntl(streams.childOut, F_SETPIPE_SZ, options.outputPipeSize);
+    if (options.nonBlockingInput) ::fcntl(streams.childIn, F_SETFL, O_NONBLOCK);
+    if (options.nonBlockingOutput) ::fcntl(streams.childOut, F_SETFL, O_NONBLOCK);
+}
+
+// No echo and no output processing: the bytes read from the master side
+// are the program's own; canonical mode delivers one line per read.
+void openTerminal(Streams& streams) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0, "pty");
+    int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    check(slave >= 0, "pty slave");
+    termios mode{};
+    check(::tcgetattr(slave, &mode) == 0, "tcgetattr");
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG | IEXTEN);
+    mode.c_lflag |= ICANON;
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    check(::tcsetattr(slave, TCSANOW, &mode) == 0, "tcsetattr");
+    streams.inWrite = streams.outRead = master;
+    streams.childIn = streams.childOut = streams.slave = slave;
+}
+
+Streams openStreams(Input mode, const Options& options) {
+    Streams streams;
     int errPipe[2];
     check(::pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
-    int inWrite = -1, outRead = -1, childIn = -1, childOut = -1, slave = -1;
-    if (mode == Input::pipe) {
-        int inPipe[2], outPipe[2];
-        check(::pipe2(inPipe, O_CLOEXEC) == 0 && ::pipe2(outPipe, O_CLOEXEC) == 0, "pipe");
-        childIn = inPipe[0];
-        inWrite = inPipe[1];
-        outRead = outPipe[0];
-        childOut = outPipe[1];
-        if (options.outputPipeSize > 0) ::fcntl(childOut, F_SETPIPE_SZ, options.outputPipeSize);
-        if (options.nonBlockingInput) ::fcntl(childIn, F_SETFL, O_NONBLOCK);
-        if (options.nonBlockingOutput) ::fcntl(childOut, F_SETFL, O_NONBLOCK);
-    } else {
-        int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        check(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0, "pty");
-        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        check(slave >= 0, "pty slave");
-        termios mode_{};
-        check(::tcgetattr(slave, &mode_) == 0, "tcgetattr");
-        mode_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG | IEXTEN);
-        mode_.c_lflag |= ICANON;
-        mode_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-        mode_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        check(::tcsetattr(slave, TCSANOW, &mode_) == 0, "tcsetattr");
-        inWrite = master;
-        outRead = master;
-        childIn = childOut = slave;
-    }
+    streams.errRead = errPipe[0];
+    streams.errWrite = errPipe[1];
+    if (mode == Input::pipe) openPipes(streams, options);
+    else openTerminal(streams);
+    return streams;
+}
 
-    pid_t child = ::fork();
-    check(child >= 0, "fork");
-    if (child == 0) {
-        if (mode == Input::terminal) {
-            ::setsid();
-            ::ioctl(slave, TIOCSCTTY, 0);
-        }
-        ::dup2(childIn, STDIN_FILENO);
-        ::dup2(childOut, STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
-        for (int fd : options.closedDescriptors) ::close(fd);
-        // The program starts as from a shell, whatever this process ignores.
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGXFSZ, SIG_DFL);
-        if (options.fileSizeLimit >= 0) {
-            const auto limit = static_cast<rlim_t>(options.fileSizeLimit);
-            rlimit size{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(124);
-        }
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        if (dropPrivileges) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
-        }
-        std::vector<char*> argv;
-        for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
-        if (launched) argv.push_back(const_cast<char*>(dropPrivileges ? unprivilegedLauncher : launcher));
-        argv.push_back(const_cast<char*>(executable.c_str()));
-        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (options.launcher.empty()) ::execv(argv[0], argv.data());
-        else ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
+// The unprivileged user may not reach the build tree: it runs a copy
+// placed in the directory, which the tests leave open to everyone.
+std::string copyForAnyone(const std::string& program, const std::string& directory) {
+    std::string executable = directory + "/.program";
+    std::filesystem::copy_file(program, executable, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(executable, std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+    return executable;
+}
 
-    ::close(errPipe[1]);
-    if (mode == Input::pipe) {
-        ::close(childIn);
-        ::close(childOut);
+// In the child: the streams and the surroundings of `options`, then the program.
+[[noreturn]] void startProgram(const std::string& executable, const std::string& directory,
+                               Input mode, const Streams& streams, const Options& options,
+                               bool dropPrivileges) {
+    if (mode == Input::terminal) {
+        ::setsid();
+        ::ioctl(streams.slave, TIOCSCTTY, 0);
     }
-    std::string toSend = input;
+    ::dup2(streams.childIn, STDIN_FILENO);
+    ::dup2(streams.childOut, STDOUT_FILENO);
+    ::dup2(streams.errWrite, STDERR_FILENO);
+    for (int fd : options.closedDescriptors) ::close(fd);
+    // The program starts as from a shell, whatever this process ignores.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (options.fileSizeLimit >= 0) {
+        const auto limit = static_cast<rlim_t>(options.fileSizeLimit);
+        rlimit size{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(124);
+    }
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (dropPrivileges) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : options.launcher) argv.push_back(const_cast<char*>(word.c_str()));
+    if (launched) argv.push_back(const_cast<char*>(dropPrivileges ? unprivilegedLauncher : launcher));
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (options.launcher.empty()) ::execv(argv[0], argv.data());
+    else ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Writes the whole input (or what the program takes before it goes); with
+// closeInput a pipe is then closed.  At a terminal the end of file is
+// typed: its character, once at the start of a line.
+void sendInput(Streams& streams, std::string input, Input mode, bool closeInput) {
     if (mode == Input::terminal && closeInput) {
-        if (!toSend.empty() && toSend.back() != '\n') toSend += '\x04';  // ends the line first
-        toSend += '\x04';
+        if (!input.empty() && input.back() != '\n') input += '\x04';  // ends the line first
+        input += '\x04';
     }
-    auto sendInput = [&] {
-        std::size_t sent = 0;
-        while (sent < toSend.size()) {
-            ssize_t done = ::write(inWrite, toSend.data() + sent, toSend.size() - sent);
-            if (done <= 0) break;  // the program has gone
-            sent += static_cast<std::size_t>(done);
-        }
-        if (mode == Input::pipe && closeInput) {
-            ::close(inWrite);
-            inWrite = -1;
-        }
-    };
-    bool inputHeld = !options.inputAfter.empty();
-    if (!inputHeld) sendInput();
+    std::size_t sent = 0;
+    while (sent < input.size()) {
+        ssize_t done = ::write(streams.inWrite, input.data() + sent, input.size() - sent);
+        if (done <= 0) break;  // the program has gone
+        sent += static_cast<std::size_t>(done);
+    }
+    if (mode == Input::pipe && closeInput) {
+        ::close(streams.inWrite);
+        streams.inWrite = -1;
+    }
+}
 
+// Reads the program's output and error stream until both have ended and
+// the program has exited; sends the input held for Options::inputAfter, and
+// kills the program after Options::timeoutSeconds.
+Result collect(pid_t child, Streams& streams, const std::string& input, Input mode,
+               const Options& options) {
+    bool inputHeld = !options.inputAfter.empty();
+    if (!inputHeld) sendInput(streams, input, mode, options.closeInput);
     Result result;
     bool outOpen = true, errOpen = true, exited = false;
     int raw = 0;
@@ -173,23 +189,24 @@ Result run(const std::string& program, const std::string& directory, const std::
     const std::size_t outChunk = options.slowReaderChunk > 0 ? options.slowReaderChunk : 4096;
     while (outOpen || errOpen) {
         // A stream at its end is left out of the poll (a negative descriptor is ignored).
-        pollfd fds[2] = {{outOpen ? outRead : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        pollfd fds[2] = {{outOpen ? streams.outRead : -1, POLLIN, 0},
+                         {errOpen ? streams.errRead : -1, POLLIN, 0}};
         int ready = ::poll(fds, 2, 50);
         if (ready > 0) {
-            if (fds[0].revents != 0) outOpen = drainInto(outRead, result.output, outChunk);
-            if (fds[1].revents != 0) errOpen = drainInto(errPipe[0], result.errors);
+            if (fds[0].revents != 0) outOpen = drainInto(streams.outRead, result.output, outChunk);
+            if (fds[1].revents != 0) errOpen = drainInto(streams.errRead, result.errors);
             if (fds[0].revents != 0 && options.slowReaderChunk > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
         if (inputHeld && result.output.find(options.inputAfter) != std::string::npos) {
             inputHeld = false;
-            if (options.outputReaderLeaves && outRead != inWrite) {
-                ::close(outRead);
-                outRead = -1;
+            if (options.outputReaderLeaves && streams.outRead != streams.inWrite) {
+                ::close(streams.outRead);
+                streams.outRead = -1;
                 outOpen = false;
             }
-            sendInput();
+            sendInput(streams, input, mode, options.closeInput);
         }
         if (!exited && !result.timedOut && options.timeoutSeconds > 0 &&
             std::chrono::steady_clock::now() > deadline) {
@@ -203,18 +220,44 @@ Result run(const std::string& program, const std::string& directory, const std::
     }
     if (!exited) ::waitpid(child, &raw, 0);
     result.status = statusOf(raw);
-    ::close(errPipe[0]);
-    if (inWrite >= 0 && inWrite != outRead) ::close(inWrite);
-    if (outRead >= 0) ::close(outRead);
-    if (slave >= 0) ::close(slave);
+    return result;
+}
+
+void closeStreams(Streams& streams) {
+    ::close(streams.errRead);
+    if (streams.inWrite >= 0 && streams.inWrite != streams.outRead) ::close(streams.inWrite);
+    if (streams.outRead >= 0) ::close(streams.outRead);
+    if (streams.slave >= 0) ::close(streams.slave);
+}
+
+}  // namespace
+
+Result run(const std::string& program, const std::string& directory, const std::string& input,
+           Input mode, const Options& options) {
+    // A program that ends before it has read all its input leaves the pipe
+    // without a reader: the write of the input fails with EPIPE rather than
+    // ending the test process.  The child starts with the default again.
+    ::signal(SIGPIPE, SIG_IGN);
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    const std::string executable = dropPrivileges ? copyForAnyone(program, directory) : program;
+    Streams streams = openStreams(mode, options);
+    pid_t child = ::fork();
+    check(child >= 0, "fork");
+    if (child == 0) startProgram(executable, directory, mode, streams, options, dropPrivileges);
+    ::close(streams.errWrite);
+    if (mode == Input::pipe) {
+        ::close(streams.childIn);
+        ::close(streams.childOut);
+    }
+    Result result = collect(child, streams, input, mode, options);
+    closeStreams(streams);
     return result;
 }
 
 std::string makeDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvorin-e2e-XXXXXX").string();
-    check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    std::filesystem::permissions(pattern, std::filesystem::perms::all);
-    return pattern;
+    std::string directory = support::makeTemporaryDirectory("talvorin-e2e-");
+    std::filesystem::permissions(directory, std::filesystem::perms::all);
+    return directory;
 }
 
 void removeDirectory(const std::string& directory) {
@@ -223,13 +266,11 @@ void removeDirectory(const std::string& directory) {
 }
 
 void writeFile(const std::string& directory, const std::string& name, const std::string& bytes) {
-    std::ofstream out(directory + "/" + name, std::ios::binary);
-    out << bytes;
+    support::writeFile(directory + "/" + name, bytes);
 }
 
 std::string readFile(const std::string& directory, const std::string& name) {
-    std::ifstream in(directory + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return support::readFile(directory + "/" + name);
 }
 
 }  // namespace e2e

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/report_text.h"
+#include "tests/e2e/program_text.h"
 
 namespace {
 
@@ -79,35 +79,49 @@ std::string rows(const std::function<std::int64_t(int)>& set) {
            "   2.   2." + g(7) + g(8) + e(16, 12) + e(17, 12) + "\r\n";
 }
 
-const std::vector<std::string> banner = {
-    "            ** TALVORIN-7 **",
-    "Directional Archaeomagnetic Prediction",
-    "             for Europe            ",
-    "         for the last 2000 years",
-    " ",
-    "       ** KVR Gauss Coefficients **",
-    "      Time : 0 to 1900 AD (years)",
-    " ",
+// A table of zeros but for the given values: node (from 1), value (from 0), text.
+struct Entry {
+    int node;
+    int value;
+    std::string text;
 };
+std::string zeroTableWith(const std::vector<Entry>& entries) {
+    std::string file;
+    for (int n = 1; n <= nodes; ++n) {
+        for (int v = 0; v < values; ++v) {
+            std::string text = "0";
+            for (const Entry& e : entries) {
+                if (e.node == n && e.value == v) text = e.text;
+            }
+            file += (v ? " " : "") + text;
+        }
+        file += "\r\n";
+    }
+    return file;
+}
+
+// The flat table with nodes 1 and 2 so far apart that their difference is
+// beyond the largest double.
+std::string overflowTable() {
+    std::string file = coefficientFile(flat);
+    file.replace(0, file.find(' '), "-1.7e308");
+    const std::size_t node2 = file.find('\n') + 1;
+    file.replace(node2, file.find(' ', node2) - node2, "1.7e308");
+    return file;
+}
+
 const std::string prompt = "Give Time (0 to 1900 AD):";
 const std::string outOfRange = "Time is between 0 and 1900 AD";
 const std::string stop = "Stop - Program terminated.\r\n";
 
-// The console's records for `attempts` attempts, the last one accepted.
-std::vector<std::string> dialogue(int attempts) {
-    std::vector<std::string> records = banner;
+// The console's bytes for `attempts` attempts, the last one accepted; each
+// record's line end is written when the next record begins.
+std::string dialogue(int attempts) {
+    std::string bytes = e2e::consoleBanner;
     for (int i = 0; i < attempts; ++i) {
-        records.push_back(prompt);
-        records.push_back(" ");
-        if (i + 1 < attempts) records.push_back(outOfRange);
+        bytes += prompt + "\r\n \r\n";
+        if (i + 1 < attempts) bytes += outOfRange + "\r\n";
     }
-    return records;
-}
-
-// Records on the console: each line end is written when the next one begins.
-std::string shown(const std::vector<std::string>& records) {
-    std::string bytes;
-    for (const std::string& record : records) bytes += record + "\r\n";
     return bytes;
 }
 
@@ -156,7 +170,7 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
             put("coeff_talvorin-7.dat", std::string(5000, '#'));  // an older, longer report
             e2e::Result result = start(c.typed, mode);
             SCOPED_TRACE(c.typed + (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
-            EXPECT_EQ(result.output, shown(dialogue(c.attempts)) + stop);
+            EXPECT_EQ(result.output, dialogue(c.attempts) + stop);
             EXPECT_EQ(result.errors, "");
             EXPECT_EQ(result.status, 0);
             const Table& table = *c.table;
@@ -193,16 +207,63 @@ TEST_F(ProgramRun, WorkedExampleRows) {
                   reference);
 }
 
+// Where the epoch falls on a node and where it falls just beside one, over
+// tables whose values are not exact in binary or whose neighbours are beyond
+// each other's reach: only the program's own order of operations gives these
+// fields.
+TEST_F(ProgramRun, NodePositionsOnAndBesideANode) {
+    const std::string zeroRow = "  .000000000              .000000000\r\n";
+    const std::string zeroRows =
+        "   1.   0." + zeroRow +
+        "   1.   1.  .000000000  .000000000  .000000000  .000000000\r\n"
+        "   2.   0." + zeroRow +
+        "   2.   1.  .000000000  .000000000  .000000000  .000000000\r\n"
+        "   2.   2.  .000000000  .000000000  .000000000  .000000000\r\n";
+    struct Case {
+        std::string name;
+        std::string coefficients;
+        std::string typed;
+        std::string time;  // record 4 between "Time: " and "AD"
+        std::string rows;
+    };
+    const std::vector<Case> cases = {
+        // 5 AD is node 2 itself: its value, not 1 x (node 2 - node 1) + node 1,
+        // which loses the 1e-9 against the 1e10.
+        {"epoch 5 on a node beside a far larger one",
+         zeroTableWith({{1, 0, "1e10"}, {2, 0, "1e-9"}}), "5\n", "    5.0",
+         "   0.   0.  .000000001              .000000000\r\n" + zeroRows},
+        // Node 2 itself again: its value, too large for the field, and no
+        // difference with node 1 taken, which would overflow.
+        {"epoch 5 on a node next to its opposite", overflowTable(), "5\n", "    5.0",
+         "   0.   0.************            -1.125000000\r\n"
+         "   1.   0.  .125000000            -1.250000000\r\n"
+         "   1.   1.  .250000000  .375000000-1.375000000-1.500000000\r\n"
+         "   2.   0.  .500000000            -1.625000000\r\n"
+         "   2.   1.  .625000000  .750000000-1.750000000-1.875000000\r\n"
+         "   2.   2.  .875000000 1.000000000-2.000000000-2.125000000\r\n"},
+        // 1020.07 / 5 + 1 is 205.014, a hair from (1020.07 + 5) / 5, and the
+        // steep error value of node 206 shows the hair in the last digit.
+        {"epoch 1020.07 beside node 205", zeroTableWith({{206, 9, "1e6"}}), "1020.07\n", " 1020.1",
+         "   0.   0.  .000000000        -14000.000000010\r\n" + zeroRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("KVR_coeff_00.inp", c.coefficients);
+        e2e::Result result = start(c.typed, e2e::Input::pipe);
+        EXPECT_EQ(result.output, dialogue(1) + stop);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(get("coeff_talvorin-7.dat"),
+                  title + "Time: " + c.time + "AD\r\n" + headingsAfterTime + c.rows + reference);
+    }
+}
+
 TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
     std::string shortFile;
     for (int i = 0; i < 100; ++i) shortFile += "0.5\r\n";
-    // Nodes 1 and 2 so far apart that their difference is beyond the largest double.
-    std::string overflowFile = coefficientFile(flat);
-    overflowFile.replace(0, overflowFile.find(' '), "-1.7e308");
-    const std::size_t node2 = overflowFile.find('\n') + 1;
-    overflowFile.replace(node2, overflowFile.find(' ', node2) - node2, "1.7e308");
+    const std::string overflowFile = overflowTable();
 
-    const std::string afterDialogue = shown(dialogue(1));
+    const std::string afterDialogue = dialogue(1);
     struct Case {
         std::string name;
         std::string coefficients;  // "" : no coefficient file
@@ -244,11 +305,10 @@ TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
         e2e::Result result = start("", mode);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, report);
-        std::vector<std::string> records = banner;
-        records.push_back(prompt);
         // At a terminal the read has ended the prompt's line already, and the
         // end of the run ends it once more, as nothing typed ended it.
-        EXPECT_EQ(result.output, shown(records) + (mode == e2e::Input::terminal ? "\r\n" : ""));
+        EXPECT_EQ(result.output,
+                  e2e::consoleBanner + prompt + "\r\n" + (mode == e2e::Input::terminal ? "\r\n" : ""));
         EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
     }
 }
@@ -262,9 +322,7 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
     e2e::Result result = start("", e2e::Input::pipe, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n");
-    std::vector<std::string> records = banner;
-    records.push_back(prompt);
-    EXPECT_EQ(result.output, shown(records));
+    EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
     EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "textio/failures.h"
 #include "textio/run.h"
+#include "tests/support/standard_input.h"
 
 namespace fuzzing {
 
@@ -19,19 +20,12 @@ class MemorySystem final : public platform::System {
 public:
     std::string file;        // every file opened is this one
     std::string_view input;  // the standard input
-    bool terminal = false;   // both standard streams; a terminal gives one line per read
+    bool terminal = false;   // both standard streams; a terminal gives one line per read, ended CR LF
 
     bool isTerminal(platform::Stream) override { return terminal; }
     std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override {
         failure = platform::Failure::none;
-        std::size_t count = std::min(size, input.size() - inputPosition_);
-        if (terminal) {
-            const std::size_t end = input.find('\n', inputPosition_);
-            if (end != std::string_view::npos) count = std::min(count, end + 1 - inputPosition_);
-        }
-        std::memcpy(buffer, input.data() + inputPosition_, count);
-        inputPosition_ += count;
-        return count;
+        return input_.read(input, terminal, buffer, size);
     }
     void writeStream(platform::Stream, const char*, std::size_t) override {}
     platform::Failure openExisting(const char*, platform::Access, platform::FileHandle& handle) override {
@@ -72,7 +66,7 @@ protected:
     void endProcess(int) override { __builtin_trap(); }  // a statement never ends the process
 
 private:
-    std::size_t inputPosition_ = 0;
+    support::StandardInput input_;
 };
 
 struct Raised {};

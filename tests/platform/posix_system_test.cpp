@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,11 @@ struct Script {
     bool writesTakeNothing = false;
     int busyWrites = 0;  // so many stream writes answer EAGAIN first
     int busyReads = 0;   // so many stream reads answer EAGAIN first
+    int interruptedPreads = 0;  // so many positional reads fail with EINTR first
+    int descriptorUnknown = -1;  // fcntl(F_GETFD) on this descriptor fails with EBADF, open or not
     std::string streamWritten;  // what the stream writes took
     std::string streamInput;    // what the stream reads give
-    int opens = 0, truncates = 0, writes = 0, pwrites = 0, polls = 0, closes = 0;
+    int opens = 0, truncates = 0, writes = 0, preads = 0, pwrites = 0, polls = 0, closes = 0;
 };
 Script script;
 
@@ -76,7 +80,12 @@ const platform::PosixCalls standIn = {
         script.streamWritten.append(static_cast<const char*>(bytes), taken);
         return static_cast<ssize_t>(taken);
     },
-    [](int fd, void* buffer, std::size_t size, off_t position) {
+    [](int fd, void* buffer, std::size_t size, off_t position) -> ssize_t {
+        ++script.preads;
+        if (script.interruptedPreads > 0) {
+            --script.interruptedPreads;
+            return failWith(EINTR);
+        }
         return platform::systemCalls().pread(fd, buffer, size, position);
     },
     [](int fd, const void* bytes, std::size_t count, off_t position) -> ssize_t {
@@ -101,6 +110,10 @@ const platform::PosixCalls standIn = {
         ++script.polls;
         for (nfds_t i = 0; i < count; ++i) entries[i].revents = entries[i].events;
         return static_cast<int>(count);
+    },
+    [](int fd, int command, int argument) {
+        if (command == F_GETFD && fd == script.descriptorUnknown) return failWith(EBADF);
+        return platform::systemCalls().fcntl(fd, command, argument);
     },
 };
 
@@ -164,6 +177,49 @@ TEST_F(FaultySystem, NonBlockingStreamsAreWaitedFor) {
     EXPECT_EQ(failure, Failure::none);
     EXPECT_EQ(std::string(buffer, count), "1500\r\n");
     EXPECT_EQ(script.polls, 2);
+}
+
+TEST_F(FaultySystem, InterruptedPositionalReadsAreRetried) {
+    support::writeFile("KVR_coeff_00.inp", "0.125 0.25\r\n0.5\r\n");
+    FileHandle handle;
+    ASSERT_EQ(system.openExisting("KVR_coeff_00.inp", Access::readOnly, handle), Failure::none);
+    struct Case {
+        int interruptions;
+        std::uint64_t position;
+        std::string bytes;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, "0.125 0.25\r\n0.5\r\n"}, {3, 12, "0.5\r\n"},
+                                           {2, 17, ""}}) {
+        SCOPED_TRACE(c.position);
+        script.preads = 0;
+        script.interruptedPreads = c.interruptions;
+        char buffer[64] = {};
+        std::size_t count = 99;
+        EXPECT_EQ(system.readAt(handle, c.position, buffer, sizeof buffer, count), Failure::none);
+        EXPECT_EQ(std::string(buffer, count), c.bytes);
+        EXPECT_EQ(script.preads, c.interruptions + 1);
+    }
+    EXPECT_EQ(system.close(handle), Failure::none);
+}
+
+// A coefficient FIFO that another process already reads is opened at its
+// writing end, from which no byte ever comes: the read fails at once
+// instead of waiting for ever.
+TEST_F(FaultySystem, AReadNeverWaitsOnTheWritingEndOfAFifo) {
+    ASSERT_EQ(::mkfifo("KVR_coeff_00.inp", 0666), 0);
+    const int reader = ::open("KVR_coeff_00.inp", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    FileHandle handle;
+    ASSERT_EQ(system.openExisting("KVR_coeff_00.inp", Access::readWrite, handle), Failure::none);
+    script.streamInput = "1500\r\n";  // what a read of the wrong descriptor would wrongly give
+    char buffer[64];
+    std::size_t count = 99;
+    EXPECT_EQ(system.readAt(handle, 0, buffer, sizeof buffer, count), Failure::readFailed);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(script.polls, 0);
+    EXPECT_EQ(script.streamInput, "1500\r\n");
+    EXPECT_EQ(system.close(handle), Failure::none);
+    ::close(reader);
 }
 
 TEST_F(FaultySystem, OpenAndCloseFailuresKeepTheirCause) {
@@ -239,6 +295,55 @@ TEST(PosixSystem, FilesNeverTakeAStandardDescriptor) {
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(support::readFile("new.dat"), "");
     EXPECT_EQ(support::readFile("old.dat"), "old\r\n");
+}
+
+// Standard descriptors are filled with the null device only where they are
+// free: one that fcntl cannot tell about but that is open (here the standard
+// output, a pipe) keeps its stream and every byte written to it.
+TEST(PosixSystem, OnlyFreeStandardDescriptorsAreFilled) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string written = "Give Time (0 to 1900 AD):";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        const int firstFree = ::open("/dev/null", O_RDONLY);  // the lowest free above the three
+        ::close(firstFree);
+        ::close(STDIN_FILENO);
+        ::close(STDERR_FILENO);
+        script = Script{};
+        script.descriptorUnknown = STDOUT_FILENO;
+        platform::PosixSystem system{standIn};
+        system.prepareStandardStreams();
+        int status = 0;
+        if (::write(STDOUT_FILENO, written.data(), written.size()) != static_cast<ssize_t>(written.size())) {
+            status |= 1;
+        }
+        struct stat null {}, in {}, error {};
+        if (::stat("/dev/null", &null) != 0 || ::fstat(STDIN_FILENO, &in) != 0 ||
+            ::fstat(STDERR_FILENO, &error) != 0 || in.st_rdev != null.st_rdev ||
+            error.st_rdev != null.st_rdev || !S_ISCHR(in.st_mode) || !S_ISCHR(error.st_mode)) {
+            status |= 2;
+        }
+        // The null device opened above them to find that they are taken is closed again.
+        if (firstFree <= STDERR_FILENO || ::fcntl(firstFree, F_GETFD) != -1) status |= 4;
+        ::_exit(status);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(output, written);
 }
 
 }  // namespace

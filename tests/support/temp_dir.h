@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace support {
 
 class TempDir {
@@ -17,9 +19,5 @@ private:
     std::string path_;
     std::string previous_;
 };
-
-std::string readFile(const std::string& name);
-void writeFile(const std::string& name, const std::string& bytes);
-bool fileExists(const std::string& name);
 
 }  // namespace support

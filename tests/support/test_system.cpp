@@ -1,7 +1,5 @@
 #include "tests/support/test_system.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace support {
 
@@ -24,31 +22,9 @@ bool TestSystem::isTerminal(platform::Stream stream) {
 }
 
 std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Failure& failure) {
-    ++inputReads;
     failure = readFault;
     if (readFault != platform::Failure::none) return 0;
-    if (!inputTerminal) {
-        std::size_t count = std::min(size, input.size() - inputPosition_);
-        std::memcpy(buffer, input.data() + inputPosition_, count);
-        inputPosition_ += count;
-        return count;
-    }
-    // A terminal gives one typed line per read, ended CR LF, as the real seam does.
-    if (pendingLine_.empty()) {
-        std::size_t end = input.find('\n', inputPosition_);
-        std::size_t stop = end == std::string::npos ? input.size() : end + 1;
-        pendingLine_ = input.substr(inputPosition_, stop - inputPosition_);
-        inputPosition_ = stop;
-        if (!pendingLine_.empty() && pendingLine_.back() == '\n' &&
-            (pendingLine_.size() < 2 || pendingLine_[pendingLine_.size() - 2] != '\r')) {
-            pendingLine_.back() = '\r';
-            pendingLine_.push_back('\n');
-        }
-    }
-    std::size_t count = std::min(size, pendingLine_.size());
-    std::memcpy(buffer, pendingLine_.data(), count);
-    pendingLine_.erase(0, count);
-    return count;
+    return input_.read(input, inputTerminal, buffer, size);
 }
 
 void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::size_t count) {

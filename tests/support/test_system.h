@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/native_system.h"
+#include "tests/support/standard_input.h"
 #include "textio/failures.h"
 #include "textio/run.h"
 
@@ -41,7 +42,6 @@ public:
     platform::Failure readFault = platform::Failure::none;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
-    std::size_t inputReads = 0;  // calls of readInput
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
     void prepareStandardStreams() override {}
@@ -71,8 +71,7 @@ private:
 
     platform::NativeSystem files_;
     std::vector<std::intptr_t> openHandles_;
-    std::size_t inputPosition_ = 0;
-    std::string pendingLine_;  // terminal: the rest of a typed line
+    StandardInput input_;
 };
 
 // A failure as a test sees it, copied out of the layer.

@@ -1,10 +1,22 @@
-// The records of the report that do not depend on the run, as the end-to-end
-// tests expect them byte for byte.
+// The program's fixed text, record by record as it reaches the console and
+// the report, each record ended CR LF: what the end-to-end tests expect byte
+// for byte, and what the whole-run benchmark's minimal run writes.
 #pragma once
 
 #include <string>
 
 namespace e2e {
+
+// The console's first eight records.
+inline const std::string consoleBanner =
+    "            ** TALVORIN-7 **\r\n"
+    "Directional Archaeomagnetic Prediction\r\n"
+    "             for Europe            \r\n"
+    "         for the last 2000 years\r\n"
+    " \r\n"
+    "       ** KVR Gauss Coefficients **\r\n"
+    "      Time : 0 to 1900 AD (years)\r\n"
+    " \r\n";
 
 // Records 1 to 3.
 inline const std::string reportTitle =

@@ -1,0 +1,103 @@
+# crlf_lines(<file> <variable>): the number of lines of the file when it is
+# plain ASCII text whose every line, the last included, ends in CR LF, with
+# no other carriage return or line feed; -1 otherwise.  Read as hexadecimal
+# bytes, since text reading drops carriage returns.
+function(crlf_lines text_file variable)
+  file(READ "${text_file}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+  string(REGEX MATCHALL "(0a|0d) " line_ends "${bytes}")
+  list(LENGTH crlf lines)
+  list(LENGTH line_ends line_end_bytes)
+  math(EXPR line_end_bytes_expected "2 * ${lines}")
+  if(bytes MATCHES "(^| )[89a-f]." OR NOT line_end_bytes EQUAL line_end_bytes_expected
+     OR NOT bytes MATCHES "0d 0a $")
+    set(lines -1)
+  endif()
+  set(${variable} ${lines} PARENT_SCOPE)
+endfunction()
+
+# check_demo_run(<directory> [WORKING_DIRECTORY <dir>] [CONSOLE_TAIL <text>]
+#                COMMAND <command>...):
+# runs the command with the epoch 1500 on standard input, in <directory>
+# (which holds the demo coefficient file) unless another working directory
+# is given, and checks what a user would see: exit status 0, nothing on the
+# error stream, the whole dialogue on the console and the whole report in
+# <directory>, 22 records each ending in CR LF.  With CONSOLE_TAIL <text>
+# the console holds the dialogue and then a line end and more that holds
+# the text (what a batch file shows after the program).
+function(check_demo_run directory)
+  cmake_parse_arguments(PARSE_ARGV 1 run "" "WORKING_DIRECTORY;CONSOLE_TAIL" "COMMAND")
+  if(NOT run_WORKING_DIRECTORY)
+    set(run_WORKING_DIRECTORY "${directory}")
+  endif()
+  set(report_file "${directory}/coeff_talvorin-7.dat")
+  file(REMOVE "${report_file}")
+  # The streams go to files: execute_process would drop the carriage
+  # returns of a captured CR LF.
+  get_filename_component(scratch "${directory}/.." ABSOLUTE)
+  set(epoch_file "${scratch}/epoch.txt")
+  file(WRITE "${epoch_file}" "1500\n")
+  execute_process(COMMAND ${run_COMMAND}
+                  WORKING_DIRECTORY "${run_WORKING_DIRECTORY}"
+                  INPUT_FILE "${epoch_file}"
+                  OUTPUT_FILE "${scratch}/console.txt" ERROR_FILE "${scratch}/errors.txt"
+                  RESULT_VARIABLE status)
+  file(READ "${scratch}/console.txt" console)
+  file(READ "${scratch}/console.txt" console_hex HEX)
+  file(READ "${scratch}/errors.txt" errors)
+  file(REMOVE "${epoch_file}" "${scratch}/console.txt" "${scratch}/errors.txt")
+  if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "${run_COMMAND} failed (${status}):\n${console}${errors}")
+  endif()
+
+  # The dialogue of a run with its input from a pipe: the banner, the
+  # prompt, the blank record after the read, the closing line.
+  string(CONCAT dialogue
+         "            ** TALVORIN-7 **\r\n"
+         "Directional Archaeomagnetic Prediction\r\n"
+         "             for Europe            \r\n"
+         "         for the last 2000 years\r\n"
+         " \r\n"
+         "       ** KVR Gauss Coefficients **\r\n"
+         "      Time : 0 to 1900 AD (years)\r\n"
+         " \r\n"
+         "Give Time (0 to 1900 AD):\r\n"
+         " \r\n"
+         "Stop - Program terminated.\r\n")
+  string(HEX "${dialogue}" dialogue_hex)
+  string(LENGTH "${dialogue_hex}" dialogue_hex_length)
+  string(SUBSTRING "${console_hex}" 0 ${dialogue_hex_length} shown_hex)
+  string(LENGTH "${console_hex}" console_hex_length)
+  set(tail_hex "")
+  if(console_hex_length GREATER dialogue_hex_length)
+    string(SUBSTRING "${console_hex}" ${dialogue_hex_length} -1 tail_hex)
+  endif()
+  set(tail_expected "")
+  if(run_CONSOLE_TAIL)
+    string(HEX "${run_CONSOLE_TAIL}" tail_expected)
+    set(tail_expected "0d0a(..)*${tail_expected}")
+  endif()
+  if(NOT shown_hex STREQUAL dialogue_hex OR NOT tail_hex MATCHES "^${tail_expected}(..)*$"
+     OR (NOT run_CONSOLE_TAIL AND NOT tail_hex STREQUAL ""))
+    message(FATAL_ERROR "${run_COMMAND}: not the console of a run on the demo data:\n${console}")
+  endif()
+
+  if(NOT EXISTS "${report_file}")
+    message(FATAL_ERROR "${run_COMMAND}: no report written in ${directory}")
+  endif()
+  crlf_lines("${report_file}" records)
+  if(NOT records EQUAL 22)
+    file(READ "${report_file}" report)
+    message(FATAL_ERROR "the report is not 22 records ending in CR LF:\n${report}")
+  endif()
+  # The epoch and the first two rows, as the demo coefficient file gives them.
+  file(STRINGS "${report_file}" time REGEX "^Time:")
+  file(STRINGS "${report_file}" rows REGEX "^   [01]\\.   0\\. ")
+  string(REPLACE "\r" "" rows "${rows}")
+  set(demo_rows "   0.   0. 1.000000000             -.001123127"
+                "   1.   0. -.389106737             -.051663865")
+  if(NOT time MATCHES "^Time:  1500\\.0AD\r?$" OR NOT rows STREQUAL "${demo_rows}")
+    message(FATAL_ERROR "not the report of the demo data at the epoch 1500:\n${time}\n${rows}")
+  endif()
+endfunction()
