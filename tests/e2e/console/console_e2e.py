@@ -129,7 +129,8 @@ class Terminal:
             if time.monotonic() > deadline:
                 self.kill()
                 raise AssertionError("no %s on the screen:\n%s" % (what, self.shown()))
-            if not self._pump(0.05) and self._reap() and not condition(self):
+            if not self._pump(0.05) and not condition(self):
+                # Every process holding the terminal has gone: the screen is final.
                 raise AssertionError("the program ended without %s:\n%s" % (what, self.shown()))
 
     def wait_for_text(self, text, times=1):
