@@ -15,7 +15,6 @@
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace talvorin {
@@ -92,8 +91,7 @@ void askEpoch(textio::Runtime& run, textio::FreeFormReader& reader) {
 int main(int argc, char** argv) {
     static platform::NativeSystem system;
     static textio::Runtime run(system);
-    run.argumentCount = argc;
-    run.arguments = argv;
+    run.setCommandLine(argc, argv);
     textio::startRun(run);
     try {
         static textio::EditedOutput edited(run);

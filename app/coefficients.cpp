@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "textio/free_form_reader.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace talvorin {

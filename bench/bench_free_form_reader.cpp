@@ -29,7 +29,6 @@
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
 #include "textio/open_close.h"
-#include "textio/record.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The seam between the text I/O layer and the operating system: the standard
-// streams, files and the process.  textio/ reaches the machine only through
-// this interface; posix/ implements it for POSIX systems, and another
-// implementation can sit beside it without touching textio/.
+// The seam between the text I/O layer and the machine: the standard streams,
+// files, the process and the floating-point control.  textio/ reaches the
+// operating system and the processor only through this interface; posix/
+// implements it for POSIX systems and windows/ for Windows, side by side.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,9 @@ enum class Failure {
     invalidName,   // the name or a setting is not acceptable to the platform
     locked,        // a region of the file is locked by another process
     noSpace,       // the medium (or a quota) is full
+    fileTooLarge,  // the write would take the file past the size limit the process runs under
+    readerGone,    // a pipe whose reading end has been closed
+    noMemory,      // the system had no memory for the request
     readFailed,    // a read reported as failed
     ioError,       // the device or the file system reported an input/output error
 };
@@ -33,7 +36,8 @@ struct FileHandle {
     std::intptr_t value = -1;
 };
 
-// Identifies one file whatever name it was opened by (device and inode).
+// Identifies one file whatever name it was opened by: the device and the
+// inode on POSIX, the volume and the file index on Windows.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -90,9 +94,21 @@ public:
     // file is then the same as no other.
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
 
+    // The floating-point control.  Whether the processor can trap invalid
+    // operation, division by zero and overflow, asked at start-up: where it
+    // cannot, the exceptions must be found in the flags instead.  Asking
+    // changes nothing.
+    virtual bool canTrapFloatingPoint() = 0;
     // Trap invalid operation, division by zero and overflow; leave underflow,
     // denormal and inexact untrapped; round to nearest.  False if impossible.
     virtual bool armFloatingPointTraps(TrapHandler handler) = 0;
+    // Holds the traps around library routines that may raise overflow or
+    // invalid on their way to a result (the exact number conversion): until
+    // releaseFloatingPointTraps nothing traps, and then every flag raised in
+    // between is dropped and the control as it was before, armed traps
+    // included, is back.  Nothing is re-raised.  Holds do not nest.
+    virtual void holdFloatingPointTraps() = 0;
+    virtual void releaseFloatingPointTraps() = 0;
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
     [[noreturn]] void exitProcess(int status) {

@@ -6,9 +6,10 @@
 namespace textio {
 namespace {
 
-constexpr std::string_view consoleName = "CON";
 constexpr char controlZ = 26;
 constexpr std::string_view lineEnd = "\r\n";
+// The most a record part can be: the console's window holds at most 132 bytes.
+constexpr std::size_t largestPart = 132;
 
 // What the first character of a console record writes before the record:
 // '0' an empty line first, '1' a new page, '+' back to the start of the
@@ -23,53 +24,41 @@ std::string_view carriageControl(char first, bool lineEndPending) {
     }
 }
 
-void makeConsoleUnit(Unit& unit) {
-    unit = Unit{};
-    unit.kind = UnitKind::console;
-    unit.buffer = FileBuffer(consoleBufferSize);
-    unit.setName(consoleName);
-}
-
 }  // namespace
 
 Console::Console(platform::System& system) : system_(system) {
     system_.prepareStandardStreams();
     inputIsTerminal_ = system_.isTerminal(platform::Stream::input);
     outputIsTerminal_ = system_.isTerminal(platform::Stream::output);
-    makeConsoleUnit(in_);
-    makeConsoleUnit(out_);
 }
 
 void Console::write(const char* bytes, std::size_t count) {
     system_.writeStream(platform::Stream::output, bytes, count);
 }
 
-void Console::showRecordPart(Unit& unit) {
-    std::string_view part = unit.buffer.held();
+void Console::showRecordPart(std::string_view part, bool firstPart) {
     // Carriage control and the record's first part go out in one write.
-    char shown[8 + consoleBufferSize];
+    char shown[8 + largestPart];
     std::size_t length = 0;
-    if (!unit.record.shownInPart) {
+    if (firstPart) {
         const std::string_view control =
             carriageControl(part.empty() ? ' ' : part.front(), lineEndPending_);
         control.copy(shown, control.size());
         length = control.size();
         if (!part.empty()) part.remove_prefix(1);
-        unit.record.shownInPart = true;
+    }
+    if (part.size() > largestPart) {  // not a part of a console window: written as it is
+        if (length > 0) write(shown, length);
+        write(part.data(), part.size());
+        return;
     }
     part.copy(shown + length, part.size());
     length += part.size();
     if (length > 0) write(shown, length);
-    unit.buffer.clearOutput();
 }
 
-void Console::endRecord(Unit& unit) {
-    // Blanks still owed are not shown; an empty record counts as one blank.
-    if (unit.record.length == 0) {
-        unit.buffer.clearOutput();
-        unit.buffer.append(" ", 1);
-    }
-    showRecordPart(unit);
+void Console::endRecord(std::string_view part, bool firstPart) {
+    showRecordPart(part, firstPart);
     lineEndPending_ = true;
 }
 
@@ -99,31 +88,26 @@ void Console::showLine(std::string_view text) {
     write(shown, length + lineEnd.size());
 }
 
-void Console::beginInput() {
-    Unit& unit = input();
-    if (shared()) {
-        // The line ends on the screen; the flag stays until the typed line ends it.
-        if (lineEndPending_) write(lineEnd.data(), lineEnd.size());
-        unit.buffer.emptyInput();
-        lineRead_ = false;
-    }
-    if (unit.buffer.use() != BufferUse::input) unit.buffer.emptyInput();
+void Console::show(std::string_view text) { write(text.data(), text.size()); }
+
+bool Console::beginInput() {
+    if (!shared()) return false;
+    if (lineEndPending_) write(lineEnd.data(), lineEnd.size());
+    lineRead_ = false;
+    return true;
 }
 
-ConsoleRead Console::refill() {
-    FileBuffer& buffer = in_.buffer;
-    char* bytes = buffer.inputSpace();
+ConsoleRead Console::read(char* bytes, std::size_t capacity, std::size_t& count) {
     platform::Failure failure = platform::Failure::none;
-    std::size_t count = system_.readInput(bytes, buffer.capacity(), failure);
+    count = system_.readInput(bytes, capacity, failure);
     lineRead_ = true;
     if (failure != platform::Failure::none) return ConsoleRead::failed;
     // Ctrl-Z typed last on a line ends the console's data.
     if (count >= 3 && bytes[count - 3] == controlZ) count = 0;
-    if (inputIsTerminal_ && count == buffer.capacity() && bytes[count - 1] != '\n') {
+    if (inputIsTerminal_ && count == capacity && bytes[count - 1] != '\n') {
         return ConsoleRead::tooLong;
     }
-    return buffer.acceptInput(count) == RefillResult::data ? ConsoleRead::data
-                                                           : ConsoleRead::ended;
+    return ConsoleRead::data;
 }
 
 void Console::typedLineEnded() {

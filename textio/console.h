@@ -1,23 +1,21 @@
-// The console: the standard input and output as units.  When both are
-// terminals they share one unit, as one console window does; otherwise
-// each has its own.  A record is shown without its first character, which
-// selects what goes before it; the line end of the last record shown waits
-// for the next console event.
+// The console's screen: the standard input and output.  A record is shown
+// without its first character, which selects what goes before it; the line
+// end of the last record shown waits for the next console event.  Typed
+// lines are read into a buffer the caller hands over.  When both streams
+// are terminals they are one console window, shared by input and output.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "platform/system.h"
-#include "textio/unit.h"
 
 namespace textio {
 
 enum class ConsoleRead {
-    data,
-    ended,     // the end of the data, or Ctrl-Z as the last character typed on a line
+    data,      // the count of bytes read, 0 at the end of the data (or after Ctrl-Z)
     failed,    // the read itself failed
-    tooLong,   // a typed line that does not fit the 132-byte buffer with its CR LF
+    tooLong,   // a typed line that does not fit the buffer with its CR LF
 };
 
 class Console {
@@ -29,37 +27,36 @@ public:
     Console& operator=(const Console&) = delete;
 
     bool inputIsTerminal() const { return inputIsTerminal_; }
+    // Both streams are terminals: one window, one line, one buffer for both.
     bool shared() const { return inputIsTerminal_ && outputIsTerminal_; }
-    Unit& input() { return in_; }
-    // Output on a shared console goes through the input's unit: one console
-    // has one buffer and one line, so a read sees the prompt's line end.
-    Unit& output() { return shared() ? in_ : out_; }
 
     // --- Output ---------------------------------------------------------
-    // Shows what the output buffer holds of the current record; its first
-    // part goes out after the carriage control its first character selects,
-    // in the same write.
-    void showRecordPart(Unit& unit);
-    // Shows the rest of the record; its line end is now pending.
-    void endRecord(Unit& unit);
+    // Shows a part of the current record; the record's first part goes out
+    // after the carriage control its first character selects, in the same write.
+    void showRecordPart(std::string_view part, bool firstPart);
+    // Shows the last part of the record; its line end is now pending.
+    void endRecord(std::string_view part, bool firstPart);
     // Writes a pending line end (the next record goes elsewhere, or the run ends).
     void endLine();
     bool lineEndPending() const { return lineEndPending_; }
     // A line of the layer's own, with no carriage control (the closing
     // message): after a pending line end, in one write, and ended at once.
     void showLine(std::string_view text);
+    // Text of the layer's own, written as it is (a prompt).
+    void show(std::string_view text);
 
     // --- Input ----------------------------------------------------------
-    // An input statement on the console begins: on a shared console the
-    // prompt's line ends on the screen and the buffer is emptied, so the
-    // statement waits for a new typed line.
-    void beginInput();
-    // One read of the standard input into the input unit's buffer.
-    ConsoleRead refill();
+    // An input statement on the console begins.  On a shared console the
+    // prompt's line ends on the screen (the pending flag stays until the
+    // typed line ends it) and true is returned: the statement waits for a
+    // new typed line, so the caller empties its buffer.
+    bool beginInput();
+    // One read of the standard input into `bytes`, at most `capacity` of them.
+    ConsoleRead read(char* bytes, std::size_t capacity, std::size_t& count);
     // The typed line has been read to its end: its echoed line end has
     // ended the console line.
     void typedLineEnded();
-    // Whether a line has been read since the shared buffer was emptied.
+    // Whether a line has been read since the statement began waiting for a new one.
     bool lineReadSinceEmptied() const { return lineRead_; }
 
 private:
@@ -70,8 +67,6 @@ private:
     bool outputIsTerminal_;
     bool lineEndPending_ = false;
     bool lineRead_ = false;
-    Unit in_;
-    Unit out_;
 };
 
 }  // namespace textio

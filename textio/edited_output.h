@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "textio/fixed_field.h"
 #include "textio/format.h"
@@ -12,11 +12,12 @@
 namespace textio {
 
 class Runtime;
-struct Unit;
+class Unit;
 
 // The edited-output statement.  One instance serves every statement of a
-// run: the compiled format, the value buffer and the field buffer are kept
-// and reused, so a statement takes no memory per value or per field.
+// run: the compiled format, the values and the field buffer are kept and
+// reused, so a statement takes no memory per value or per field once the
+// run has had a statement with as many values.
 class EditedOutput {
 public:
     explicit EditedOutput(Runtime& run);
@@ -34,25 +35,24 @@ public:
     void endEditedOutput();
 
 private:
-    // The value buffer begins at this size and grows by it whenever fewer
-    // than valueReserve bytes are left.
-    static constexpr std::size_t valueBufferStep = 20000;
-    static constexpr std::size_t valueReserve = 1000;
+    // Room for the values of the report's widest row before any growth.
+    static constexpr std::size_t valuesReserved = 8;
 
-    // Moves to the field that takes the next value.  True when a value waits
-    // and the current field takes it; false when output stops here.
-    bool nextField(Unit& unit, bool valueWaiting);
+    // Moves through the format, putting out its text, to the field that
+    // takes the next value (`valueWaiting`: with a value waiting, a format
+    // without a field fails), or, when output stops, to the next field or
+    // the end of the format.
+    void nextField(Unit& unit, bool valueWaiting);
     void putField(Unit& unit, double value);
     void appendRepeated(Unit& unit, char c, std::size_t count);
-    void growValueBuffer();
 
     Runtime& run_;
     int unit_ = 0;
     CompiledFormat format_;
 
-    std::unique_ptr<unsigned char[]> values_;
-    std::size_t valueCapacity_ = 0;
-    std::size_t valueBytes_ = 0;
+    // Each value as the bits of its double: storing and fetching it copies
+    // bytes and is never a floating-point load or store.
+    std::vector<std::uint64_t> values_;
 
     std::size_t position_ = 0;  // the next operation of format_
     FixedField current_;

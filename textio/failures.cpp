@@ -1,7 +1,6 @@
 #include "textio/failures.h"
 
 #include "textio/integer_text.h"
-#include "textio/run.h"
 
 namespace textio {
 namespace {
@@ -15,42 +14,65 @@ struct MessageEntry {
 // One short phrase per failure of the layer, keyed by prefix and number:
 // 6101 and 6103 are both an input failure (F) and an arithmetic one (M).
 constexpr MessageEntry messages[] = {
-    {'F', 6100, "repeat count too large"},
-    {'F', 6101, "repeat count is not an integer"},
-    {'F', 6102, "number too large for a real value"},
-    {'F', 6103, "not a valid number"},
-    {'F', 6206, "values left over and no field in the format"},
-    {'F', 6302, "second base mark in a repeat count"},
-    {'F', 6303, "repeat count base not from 2 to 36"},
-    {'F', 6314, "unit number out of range"},
-    {'F', 6407, "console line too long"},
-    {'F', 6412, "invalid file name or setting"},
-    {'F', 6413, "file already connected to another unit"},
-    {'F', 6414, "access to the file denied"},
-    {'F', 6415, "file already exists"},
-    {'F', 6416, "file not found"},
-    {'F', 6417, "too many files open"},
-    {'F', 6418, "all unit slots in use"},
-    {'F', 6421, "write access to the file denied"},
-    {'F', 6422, "no space left on the device"},
-    {'F', 6500, "read failed"},
-    {'F', 6501, "end of data"},
-    {'F', 6502, "repeat count zero or missing"},
-    {'F', 6503, "second repeat count for one value"},
-    {'F', 6504, "quoted or parenthesized value for a real variable"},
-    {'F', 6505, "value longer than 259 characters"},
-    {'F', 6700, "not enough memory"},
-    {'F', 6980, "format: number missing after F or its point"},
-    {'F', 6981, "format: text does not begin with ("},
-    {'F', 6983, "format: repeat count before an item that takes none"},
-    {'F', 6987, "format: point missing after the field width"},
-    {'F', 6988, "format: text ends before its closing parenthesis"},
-    {'F', 6989, "format: unexpected character"},
-    {'F', 6991, "format: number too large"},
-    {'M', 6101, "floating-point error: invalid"},
-    {'M', 6103, "floating-point error: divide by zero"},
-    {'M', 6104, "floating-point error: overflow"},
+    {'F', error::repeatCountTooLarge, "repeat count too large"},
+    {'F', error::repeatCountNotInteger, "repeat count is not an integer"},
+    {'F', error::numberTooLarge, "number too large for a real value"},
+    {'F', error::notANumber, "not a valid number"},
+    {'F', error::valuesBeyondFormat, "values left over and no field in the format"},
+    {'F', error::secondBaseMark, "second base mark in a repeat count"},
+    {'F', error::baseOutOfRange, "repeat count base not from 2 to 36"},
+    {'F', error::unitNumberOutOfRange, "unit number out of range"},
+    {'F', error::consoleLineTooLong, "console line too long"},
+    {'F', error::invalidNameOrSetting, "invalid file name or setting"},
+    {'F', error::connectedToOtherUnit, "file already connected to another unit"},
+    {'F', error::accessDenied, "access to the file denied"},
+    {'F', error::fileExists, "file already exists"},
+    {'F', error::fileNotFound, "file not found"},
+    {'F', error::tooManyOpenFiles, "too many files open"},
+    {'F', error::unitTableFull, "all unit slots in use"},
+    {'F', error::writeFailed, "write access to the file denied"},
+    {'F', error::noSpace, "no space left on the device"},
+    {'F', error::readFailed, "read failed"},
+    {'F', error::endOfData, "end of data"},
+    {'F', error::repeatCountZero, "repeat count zero or missing"},
+    {'F', error::secondRepeatCount, "second repeat count for one value"},
+    {'F', error::quotedValueForReal, "quoted or parenthesized value for a real variable"},
+    {'F', error::valueTextTooLong, "value longer than 259 characters"},
+    {'F', error::noMemory, "not enough memory"},
+    {'F', error::formatNumberExpected, "format: number missing after F or its point"},
+    {'F', error::formatNoOpeningParenthesis, "format: text does not begin with ("},
+    {'F', error::formatMisplacedRepeatCount, "format: repeat count before an item that takes none"},
+    {'F', error::formatFullStopExpected, "format: point missing after the field width"},
+    {'F', error::formatTextEndsEarly, "format: text ends before its closing parenthesis"},
+    {'F', error::formatItemExpected, "format: unexpected character"},
+    {'F', error::formatNumberTooLarge, "format: number too large"},
+    {'M', error::invalidOperation, "floating-point error: invalid"},
+    {'M', error::divideByZero, "floating-point error: divide by zero"},
+    {'M', error::overflow, "floating-point error: overflow"},
 };
+
+// The error number of a platform failure met while opening a file.
+int openErrorNumber(platform::Failure failure) {
+    switch (failure) {
+    case platform::Failure::notFound: return error::fileNotFound;
+    case platform::Failure::exists: return error::fileExists;
+    case platform::Failure::tooManyOpen: return error::tooManyOpenFiles;
+    case platform::Failure::invalidName: return error::invalidNameOrSetting;
+    default: return error::accessDenied;
+    }
+}
+
+int errorNumberOf(FileOperation operation, platform::Failure failure) {
+    switch (operation) {
+    case FileOperation::open: return openErrorNumber(failure);
+    case FileOperation::read: return error::readFailed;
+    case FileOperation::write:
+        return failure == platform::Failure::noSpace || failure == platform::Failure::fileTooLarge
+                   ? error::noSpace
+                   : error::writeFailed;
+    }
+    return error::readFailed;
+}
 
 // The phrase for a cause that the number's own phrase would misstate.
 std::string_view causeText(int errorNumber, platform::Failure cause) {
@@ -58,6 +80,9 @@ std::string_view causeText(int errorNumber, platform::Failure cause) {
     case platform::Failure::ioError: return "input/output error on the device";
     case platform::Failure::noSpace:
         return errorNumber == error::noSpace ? std::string_view{} : "no space left on the device";
+    case platform::Failure::fileTooLarge: return "file size limit exceeded";
+    case platform::Failure::readerGone: return "reader of the pipe has gone";
+    case platform::Failure::noMemory: return "not enough memory";
     default: return {};
     }
 }
@@ -88,6 +113,14 @@ bool namesUnit(StatementKind kind) {
 
 }  // namespace
 
+RunTimeError fileFailure(FileOperation operation, platform::Failure failure, StatementKind kind,
+                         std::string_view fileName) {
+    const int number = errorNumberOf(operation, failure);
+    std::string_view message = causeText(number, failure);
+    if (message.empty()) message = messageText(number);
+    return {'F', number, kind, fileName, message};
+}
+
 std::string_view messageText(int errorNumber, char prefix) {
     for (const MessageEntry& entry : messages) {
         if (entry.errorNumber == errorNumber && entry.prefix == prefix) return entry.text;
@@ -95,10 +128,10 @@ std::string_view messageText(int errorNumber, char prefix) {
     return {};
 }
 
-void writeFailureReport(Runtime& run, const RunTimeError& failure) {
+void writeFailureReport(platform::System& system, const RunTimeError& failure) {
     char code[errorCodeSize];
-    auto put = [&run](std::string_view piece) {
-        run.system.writeStream(platform::Stream::error, piece.data(), piece.size());
+    auto put = [&system](std::string_view piece) {
+        system.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
     put("\r\n");
     put("run-time error ");
@@ -112,19 +145,6 @@ void writeFailureReport(Runtime& run, const RunTimeError& failure) {
     put("\r\n");
 }
 
-void raiseRunTimeError(Runtime& run, const RunTimeError& failure) {
-    run.onFailure(run, failure);
-    // A handler must not return; if one does, the run still ends here.
-    run.system.exitProcess(1);
-}
-
-void raiseRunTimeError(Runtime& run, int errorNumber, StatementKind kind,
-                       std::string_view fileName, platform::Failure cause) {
-    std::string_view message = causeText(errorNumber, cause);
-    if (message.empty()) message = messageText(errorNumber);
-    raiseRunTimeError(run, RunTimeError{'F', errorNumber, kind, fileName, message});
-}
-
 void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure) {
     auto put = [&system](std::string_view piece) {
         system.writeStream(platform::Stream::error, piece.data(), piece.size());
@@ -135,6 +155,21 @@ void writeStartUpFailureReport(platform::System& system, const StartUpFailure& f
     put("\r\n- ");
     put(failure.text);
     put("\r\n");
+}
+
+void Terminator::raise(const RunTimeError& failure) {
+    onFailure(failure);
+    // A handler must not return; if one does, the run still ends here.
+    system_.exitProcess(1);
+}
+
+void Terminator::raise(int errorNumber, StatementKind kind, std::string_view fileName) {
+    raise(RunTimeError{'F', errorNumber, kind, fileName, messageText(errorNumber)});
+}
+
+void Terminator::raiseFileFailure(FileOperation operation, platform::Failure failure,
+                                  StatementKind kind, std::string_view fileName) {
+    raise(fileFailure(operation, failure, kind, fileName));
 }
 
 }  // namespace textio

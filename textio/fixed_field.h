@@ -3,9 +3,18 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace textio {
+
+// Fw.d, with the repeat count when one is written (0 when none): the field
+// takes that many values, one after another; 0 and 1 both mean one.
+struct FixedField {
+    std::int32_t repeatCount = 0;
+    std::int32_t width = 0;
+    std::int32_t decimals = 0;
+};
 
 // A field's text is built here; no memory is taken per value or per field.
 inline constexpr std::size_t fieldBufferSize = 520;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "textio/failures.h"
+
 namespace textio {
 
 namespace {
@@ -65,7 +67,7 @@ public:
     void run() {
         reader_.skipBlanks();
         if (reader_.atEnd() || reader_.peek() != '(') {
-            fault(formatFault::noOpeningParenthesis);
+            fault(error::formatNoOpeningParenthesis);
             return;
         }
         reader_.advance();
@@ -78,10 +80,10 @@ public:
 
 private:
     // Stores the fault in place of the item; reading stops.
-    bool fault(int code) {
+    bool fault(int errorNumber) {
         FormatOperation operation;
         operation.kind = OperationKind::fault;
-        operation.faultCode = code;
+        operation.faultNumber = errorNumber;
         compiled_.operations.push_back(operation);
         return false;
     }
@@ -89,18 +91,18 @@ private:
     // Reads one item; false once reading has stopped (at ")" or at a fault).
     bool readItem() {
         reader_.skipBlanks();
-        if (reader_.atEnd()) return fault(formatFault::textEndsEarly);
+        if (reader_.atEnd()) return fault(error::formatTextEndsEarly);
 
         FixedField field;
         if (reader_.atDigit()) {
-            if (!reader_.readNumber(field.repeatCount)) return fault(formatFault::numberTooLarge);
+            if (!reader_.readNumber(field.repeatCount)) return fault(error::formatNumberTooLarge);
             reader_.skipBlanks();
-            if (reader_.atEnd()) return fault(formatFault::textEndsEarly);
+            if (reader_.atEnd()) return fault(error::formatTextEndsEarly);
             if (!reader_.atLetterF()) {
                 char c = reader_.peek();
                 bool misplaced = isQuote(c) || c == ',' || c == '.' || c == ')';
-                return fault(misplaced ? formatFault::misplacedRepeatCount
-                                       : formatFault::itemExpected);
+                return fault(misplaced ? error::formatMisplacedRepeatCount
+                                       : error::formatItemExpected);
             }
         }
 
@@ -111,7 +113,7 @@ private:
             compiled_.operations.push_back(FormatOperation{});  // the end of the format
             return false;
         }
-        return fault(formatFault::itemExpected);
+        return fault(error::formatItemExpected);
     }
 
     // Quoted text: the same quote closes it; that quote written twice stands for one.
@@ -122,7 +124,7 @@ private:
         operation.kind = OperationKind::quotedText;
         operation.textStart = compiled_.text.size();
         for (;;) {
-            if (reader_.atEnd()) return fault(formatFault::textEndsEarly);
+            if (reader_.atEnd()) return fault(error::formatTextEndsEarly);
             char c = reader_.peek();
             reader_.advance();
             if (c == quote) {
@@ -140,14 +142,14 @@ private:
     bool readFixedField(FixedField field) {
         reader_.advance();
         reader_.skipBlanks();
-        if (!reader_.atDigit()) return fault(formatFault::numberExpected);
-        if (!reader_.readNumber(field.width)) return fault(formatFault::numberTooLarge);
+        if (!reader_.atDigit()) return fault(error::formatNumberExpected);
+        if (!reader_.readNumber(field.width)) return fault(error::formatNumberTooLarge);
         reader_.skipBlanks();
-        if (reader_.atEnd() || reader_.peek() != '.') return fault(formatFault::fullStopExpected);
+        if (reader_.atEnd() || reader_.peek() != '.') return fault(error::formatFullStopExpected);
         reader_.advance();
         reader_.skipBlanks();
-        if (!reader_.atDigit()) return fault(formatFault::numberExpected);
-        if (!reader_.readNumber(field.decimals)) return fault(formatFault::numberTooLarge);
+        if (!reader_.atDigit()) return fault(error::formatNumberExpected);
+        if (!reader_.readNumber(field.decimals)) return fault(error::formatNumberTooLarge);
 
         FormatOperation operation;
         operation.kind = OperationKind::fixedField;

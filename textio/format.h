@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/fixed_field.h"
+
 namespace textio {
 
 // A stored layout: its characters and their count, or -1 for all the
@@ -18,27 +20,6 @@ struct FormatString {
     int length = -1;
 };
 
-// Faults of the format text.  Each is stored where the faulty item would have
-// gone and is reported, as error number 6000 plus its code, only when output
-// reaches it.
-namespace formatFault {
-inline constexpr int numberExpected = 980;        // after F, or after the full stop of Fw.
-inline constexpr int noOpeningParenthesis = 981;  // the first character that is not a blank or tab
-inline constexpr int misplacedRepeatCount = 983;  // before quoted text, a comma, a full stop or ")"
-inline constexpr int fullStopExpected = 987;      // after the width of F
-inline constexpr int textEndsEarly = 988;         // no closing quote, or no ")"
-inline constexpr int itemExpected = 989;          // a comma, a full stop or a character that begins no item
-inline constexpr int numberTooLarge = 991;        // above 2147483647
-}  // namespace formatFault
-
-// Fw.d, with the repeat count when one is written (0 when none): the field
-// takes that many values, one after another; 0 and 1 both mean one.
-struct FixedField {
-    std::int32_t repeatCount = 0;
-    std::int32_t width = 0;
-    std::int32_t decimals = 0;
-};
-
 enum class OperationKind : std::uint8_t { quotedText, fixedField, endOfFormat, fault };
 
 struct FormatOperation {
@@ -46,7 +27,7 @@ struct FormatOperation {
     FixedField field;            // fixedField
     std::size_t textStart = 0;   // quotedText: where its characters begin in CompiledFormat::text
     std::size_t textLength = 0;  // quotedText
-    int faultCode = 0;           // fault
+    int faultNumber = 0;         // fault: its error number, raised when output reaches it
 };
 
 // The operations of one format in the order of its items.  The last one is

@@ -1,38 +1,39 @@
 #include "textio/free_form_output.h"
 
+#include "textio/open_close.h"
 #include "textio/run.h"
-#include "textio/record.h"
+#include "textio/unit.h"
 
 namespace textio {
 
 void writeFreeFormText(Runtime& run, int unitNumber, const TextItem* items, std::size_t count) {
     Unit& unit = startOutputStatement(run, unitNumber);
-    unit.record.pendingBlanks = 1;  // the record's leading blank
+    unit.addPendingBlanks(1);  // the record's leading blank
     std::size_t room = freeFormLineWidth;
     for (std::size_t i = 0; i < count; ++i) {
         const char* characters = items[i].characters;
         std::size_t left = items[i].length;
+        // Items follow one another with nothing between them: appendToRecord
+        // has put in the owed blanks, so only the leading blank of a record
+        // that has no text yet can still be owed here.
         for (;;) {
-            // Items follow one another with nothing between them; only the
-            // leading blank of a record that has no text yet is still owed.
-            if (unit.record.pendingBlanks != 1) unit.record.pendingBlanks = 0;
             if (left < room) {
-                appendToRecord(run, unit, characters, left);
+                unit.appendToRecord(run, characters, left);
                 room -= left;
                 break;
             }
             // The item fills the record: the rest goes on in a new one, and
             // an item that ends exactly there leaves the new record empty.
-            appendToRecord(run, unit, characters, room);
+            unit.appendToRecord(run, characters, room);
             characters += room;
             left -= room;
-            endOutputRecord(run, unit);
-            unit.record.pendingBlanks = 1;
+            unit.endOutputRecord(run);
+            unit.addPendingBlanks(1);
             room = freeFormLineWidth;
             if (left == 0) break;
         }
     }
-    endOutputRecord(run, unit);
+    unit.endOutputRecord(run);
 }
 
 void writeFreeFormText(Runtime& run, int unitNumber, std::initializer_list<TextItem> items) {

@@ -5,8 +5,10 @@
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
+#include "textio/open_close.h"
+#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
-#include "textio/record.h"
+#include "textio/unit.h"
 
 namespace textio {
 
@@ -46,7 +48,8 @@ void FreeFormReader::readReal(double& variable) {
     if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
 
     double value = 0.0;
-    switch (convertNumberText({valueText.data(), valueLength}, value)) {
+    PlatformTrapHold traps(run_.system());
+    switch (convertNumberText({valueText.data(), valueLength}, value, traps)) {
     case NumberTextStatus::ok: variable = value; return;
     case NumberTextStatus::notANumber: fail(error::notANumber);
     case NumberTextStatus::tooLarge: fail(error::numberTooLarge);
@@ -69,7 +72,7 @@ void FreeFormReader::endRead() {
 // a number text in full.
 bool FreeFormReader::takeNumberInPlace(double& variable) {
     Unit& unit = *unit_;
-    const InputSpan input = pendingInput(unit);
+    const InputSpan input = unit.pendingInput();
     const char* start = input.begin;
     while (start != input.end && (*start == ' ' || *start == '\t')) ++start;
     const auto blanks = static_cast<std::size_t>(start - input.begin);
@@ -79,20 +82,20 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     if (end == nullptr || end == input.end ||
         static_cast<std::size_t>(end - start) >= valueTextSize ||
         ordinaryBytes[static_cast<unsigned char>(*end)]) [[unlikely]] {
-        consumeInput(unit, blanks);
+        unit.consumeInput(blanks);
         return false;
     }
     const auto length = static_cast<std::size_t>(end - input.begin);
     switch (*end) {
     case ' ':
     case '\t':
-        consumeInput(unit, length + 1);
+        unit.consumeInput(length + 1);
         lastSeparator = ' ';
         endedAtRecordEnd = false;
         break;
     case ',':
     case '/':
-        consumeInput(unit, length + 1);
+        unit.consumeInput(length + 1);
         lastSeparator = *end;
         endedAtRecordEnd = false;
         break;
@@ -100,13 +103,13 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     case '\n':
         // The record end is left for nextRecord, as takeValue leaves it; the
         // value is already converted, so a refill there cannot disturb it.
-        consumeInput(unit, length);
+        unit.consumeInput(length);
         nextRecord();
         lastSeparator = ' ';
         endedAtRecordEnd = true;
         break;
     default:  // an asterisk, a quote or a parenthesis after the number
-        consumeInput(unit, blanks);
+        unit.consumeInput(blanks);
         return false;
     }
     variable = value;
@@ -119,13 +122,10 @@ void FreeFormReader::takeValue() {
     valueLength = 0;
     valueMode = ValueMode::plain;
     endedAtRecordEnd = false;
-    // An asterisk has been met for this value.  Kept here rather than read off
-    // repeatLeft so that 1* behaves like every other count: 1* followed by a
-    // separator is one null value, in every position, as 2* gives two.
-    bool countRead = false;
+    countRead = false;
 
     for (;;) {
-        const unsigned char byte = nextChar(run_, *unit_);
+        const unsigned char byte = unit_->nextChar(run_);
         char c = static_cast<char>(byte);
         if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
             appendToValue(c);
@@ -133,93 +133,118 @@ void FreeFormReader::takeValue() {
         }
         bool recordEnd = false;
         if (c == '\r' || c == '\n') {
-            unreadChar(*unit_);
-            nextRecord();
-            if (valueMode == ValueMode::quoted) {
-                // A quoted value goes on in the next record, less its first byte.
-                nextChar(run_, *unit_);
-                continue;
-            }
+            if (!crossRecordEnd()) continue;
             recordEnd = true;
             c = ' ';
         } else if (valueMode == ValueMode::quoted) {
-            if (c != quoteChar) {
-                appendToValue(c);
-                continue;
-            }
-            const char after = static_cast<char>(nextChar(run_, *unit_));
-            if (after == quoteChar) {  // a doubled quote stands for one
-                appendToValue(c);
-                continue;
-            }
-            // The closing quote: the byte after it ends the value.  A line
-            // feed is left to end its record afterwards.
-            if (after == '\n') unreadChar(*unit_);
-            const bool blankLike = after == ' ' || after == '\t' || after == '\r' || after == '\n';
-            lastSeparator = blankLike ? ' ' : after;
-            return;
-        }
-
-        if (c == ' ' || c == '\t') {
-            if (valueLength == 0 && !countRead) continue;  // blanks before a value
-            if (valueMode == ValueMode::parenthesised) continue;
-            // A null value after a repeat count that a record end closes
-            // counts as ended by its record end, like a value with characters.
-            endedAtRecordEnd = recordEnd;
-            lastSeparator = ' ';
-            return;
-        }
-        if (c == '(' && valueLength == 0) {
-            valueMode = ValueMode::parenthesised;
+            if (takeQuotedByte(c)) return;
             continue;
         }
-        if (c == ')' && valueMode == ValueMode::parenthesised) {
-            lastSeparator = ' ';
-            return;
-        }
-        if ((c == '\'' || c == '"') && valueLength == 0) {
-            valueMode = ValueMode::quoted;
-            quoteChar = c;
-            lastSeparator = c;
-            continue;
-        }
-        if (c == '*') {
-            if (countRead) fail(error::secondRepeatCount);
-            std::int32_t count = 0;
-            switch (readRepeatCount({valueText.data(), valueLength}, count)) {
-            case RepeatCountStatus::ok: break;
-            case RepeatCountStatus::zero:
-            case RepeatCountStatus::negative: fail(error::repeatCountZero);
-            case RepeatCountStatus::notInteger: fail(error::repeatCountNotInteger);
-            case RepeatCountStatus::tooLarge: fail(error::repeatCountTooLarge);
-            case RepeatCountStatus::secondBaseMark: fail(error::secondBaseMark);
-            case RepeatCountStatus::baseOutOfRange: fail(error::baseOutOfRange);
-            }
-            repeatLeft = count - 1;
-            valueLength = 0;
-            countRead = true;
-            continue;
-        }
-        if (c == ',') {
-            // A comma right after a blank separator belongs to it: 1 , 2 is
-            // two values, not three.
-            if (valueLength == 0 && lastSeparator == ' ' && !countRead) {
-                lastSeparator = ',';
-                continue;
-            }
-            if (valueMode == ValueMode::parenthesised) {
-                appendToValue(c);
-                continue;
-            }
-            lastSeparator = ',';
-            return;
-        }
-        if (c == '/') {
-            lastSeparator = '/';
-            return;
-        }
-        appendToValue(c);
+        if (takeUnquotedByte(c, recordEnd)) return;
     }
+}
+
+// A record end met in a value: the step to the next record.  A quoted value
+// goes on in the next record, less its first byte (false); any other value
+// is ended by it as by a blank (true).
+bool FreeFormReader::crossRecordEnd() {
+    unit_->unreadChar();
+    nextRecord();
+    if (valueMode != ValueMode::quoted) return true;
+    unit_->nextChar(run_);
+    return false;
+}
+
+// One byte of a quoted value; true when the value has ended.
+bool FreeFormReader::takeQuotedByte(char c) {
+    if (c != quoteChar) {
+        appendToValue(c);
+        return false;
+    }
+    const char after = static_cast<char>(unit_->nextChar(run_));
+    if (after == quoteChar) {  // a doubled quote stands for one
+        appendToValue(c);
+        return false;
+    }
+    // The closing quote: the byte after it ends the value.  A line feed is
+    // left to end its record afterwards.
+    if (after == '\n') unit_->unreadChar();
+    const bool blankLike = after == ' ' || after == '\t' || after == '\r' || after == '\n';
+    lastSeparator = blankLike ? ' ' : after;
+    return true;
+}
+
+// One byte of a value that is not quoted and that plain values do not simply
+// collect (a record end comes as a blank); true when the value has ended.
+bool FreeFormReader::takeUnquotedByte(char c, bool recordEnd) {
+    if (c == ' ' || c == '\t') {
+        if (valueLength == 0 && !countRead) return false;  // blanks before a value
+        if (valueMode == ValueMode::parenthesised) return false;
+        // A null value after a repeat count that a record end closes
+        // counts as ended by its record end, like a value with characters.
+        endedAtRecordEnd = recordEnd;
+        lastSeparator = ' ';
+        return true;
+    }
+    if (c == '(' && valueLength == 0) {
+        valueMode = ValueMode::parenthesised;
+        return false;
+    }
+    if (c == ')' && valueMode == ValueMode::parenthesised) {
+        lastSeparator = ' ';
+        return true;
+    }
+    if ((c == '\'' || c == '"') && valueLength == 0) {
+        valueMode = ValueMode::quoted;
+        quoteChar = c;
+        lastSeparator = c;
+        return false;
+    }
+    if (c == '*') {
+        takeRepeatCount();
+        return false;
+    }
+    if (c == ',') return takeComma();
+    if (c == '/') {
+        lastSeparator = '/';
+        return true;
+    }
+    appendToValue(c);
+    return false;
+}
+
+// The asterisk of a repeat form r*v: the text collected so far is the count.
+void FreeFormReader::takeRepeatCount() {
+    if (countRead) fail(error::secondRepeatCount);
+    std::int32_t count = 0;
+    switch (readRepeatCount({valueText.data(), valueLength}, count)) {
+    case RepeatCountStatus::ok: break;
+    case RepeatCountStatus::zero:
+    case RepeatCountStatus::negative: fail(error::repeatCountZero);
+    case RepeatCountStatus::notInteger: fail(error::repeatCountNotInteger);
+    case RepeatCountStatus::tooLarge: fail(error::repeatCountTooLarge);
+    case RepeatCountStatus::secondBaseMark: fail(error::secondBaseMark);
+    case RepeatCountStatus::baseOutOfRange: fail(error::baseOutOfRange);
+    }
+    repeatLeft = count - 1;
+    valueLength = 0;
+    countRead = true;
+}
+
+// A comma outside quotes; true when it ends the value.
+bool FreeFormReader::takeComma() {
+    // A comma right after a blank separator belongs to it: 1 , 2 is two
+    // values, not three.
+    if (valueLength == 0 && lastSeparator == ' ' && !countRead) {
+        lastSeparator = ',';
+        return false;
+    }
+    if (valueMode == ValueMode::parenthesised) {
+        appendToValue(',');
+        return false;
+    }
+    lastSeparator = ',';
+    return true;
 }
 
 void FreeFormReader::appendToValue(char c) {
@@ -229,22 +254,11 @@ void FreeFormReader::appendToValue(char c) {
     valueText[valueLength++] = c;
 }
 
-// The step to the start of the next record.  At a terminal the rest of the
-// typed line is dropped; elsewhere bytes are taken up to and including the
-// next line feed.  On the console the typed line end has ended the line.
-void FreeFormReader::nextRecord() {
-    Unit& unit = *unit_;
-    if (unit.isConsole() && run_.console.inputIsTerminal()) {
-        dropTypedLine(run_, unit);
-    } else {
-        while (nextChar(run_, unit) != '\n') {
-        }
-    }
-    if (unit.isConsole()) run_.console.typedLineEnded();
-}
+// The step to the start of the next record (Unit::endInputRecord).
+void FreeFormReader::nextRecord() { unit_->endInputRecord(run_); }
 
 void FreeFormReader::fail(int errorNumber) {
-    raiseRunTimeError(run_, errorNumber, StatementKind::read, unit_->fileName());
+    run_.raise(errorNumber, StatementKind::read, unit_->fileName());
 }
 
 }  // namespace textio

@@ -13,7 +13,7 @@
 namespace textio {
 
 class Runtime;
-struct Unit;
+class Unit;
 
 inline constexpr std::size_t valueTextSize = 260;  // 259 characters and room for a terminator
 
@@ -38,6 +38,11 @@ private:
 
     bool takeNumberInPlace(double& variable);
     void takeValue();
+    bool crossRecordEnd();
+    bool takeQuotedByte(char c);
+    bool takeUnquotedByte(char c, bool recordEnd);
+    void takeRepeatCount();
+    bool takeComma();
     void appendToValue(char c);
     void nextRecord();
     [[noreturn]] void fail(int errorNumber);
@@ -52,6 +57,10 @@ private:
     char lastSeparator = ',';  // a blank stands for a blank, a tab and a record end
     std::int32_t repeatLeft = 0;
     bool endedAtRecordEnd = false;
+    // An asterisk has been met for this value.  Kept here rather than read off
+    // repeatLeft so that 1* behaves like every other count: 1* followed by a
+    // separator is one null value, in every position, as 2* gives two.
+    bool countRead = false;
 };
 
 }  // namespace textio

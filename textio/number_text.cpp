@@ -8,8 +8,6 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/floating_point.h"
-
 namespace textio {
 
 namespace {
@@ -31,62 +29,6 @@ constexpr int maxSignificantDigits = 24;
 // Exponent digits past this magnitude cannot change the outcome: any
 // significand of a value text is then far beyond the double range either way.
 constexpr std::int64_t exponentCeiling = 1'000'000'000;
-
-// A number text reduced to its decimal value: digits × 10^exponent.
-struct DecimalValue {
-    bool negative = false;
-    std::array<char, maxSignificantDigits> digits{};  // no leading zero
-    int count = 0;
-    std::int64_t exponent = 0;
-};
-
-// Scans the longest number text at the start of `text` into `decimal` and
-// returns its length; 0 when the text does not start with one.
-std::size_t scanNumber(std::string_view text, DecimalValue& decimal) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        decimal.negative = text[i] == '-';
-        ++i;
-    }
-    std::size_t significandDigits = 0;
-    for (; i < n && isDigit(text[i]); ++i, ++significandDigits) {
-        if (decimal.count == 0 && text[i] == '0') continue;  // leading zero
-        if (decimal.count < maxSignificantDigits) {
-            decimal.digits[static_cast<std::size_t>(decimal.count++)] = text[i];
-        } else {
-            ++decimal.exponent;  // an integer digit past the 24th counts as a zero
-        }
-    }
-    if (i < n && text[i] == '.') {
-        std::size_t j = i + 1;
-        for (; j < n && isDigit(text[j]); ++j, ++significandDigits) {
-            if (decimal.count >= maxSignificantDigits) continue;  // dropped
-            --decimal.exponent;
-            if (decimal.count == 0 && text[j] == '0') continue;
-            decimal.digits[static_cast<std::size_t>(decimal.count++)] = text[j];
-        }
-        if (significandDigits > 0) i = j;
-    }
-    if (significandDigits == 0) return 0;
-
-    // The exponent: a letter, a sign or both, then at least one digit.
-    std::size_t j = i;
-    const bool letter = j < n && isExponentLetter(text[j]);
-    if (letter) ++j;
-    bool exponentNegative = false;
-    const bool sign = j < n && (text[j] == '+' || text[j] == '-');
-    if (sign) exponentNegative = text[j++] == '-';
-    if ((letter || sign) && j < n && isDigit(text[j])) {
-        std::int64_t exponent = 0;
-        for (; j < n && isDigit(text[j]); ++j) {
-            if (exponent < exponentCeiling) exponent = exponent * 10 + (text[j] - '0');
-        }
-        decimal.exponent += exponentNegative ? -exponent : exponent;
-        i = j;
-    }
-    return i;
-}
 
 // Eight digit bytes from `p` as their number, or false when they are not all
 // digits.  On a little-endian machine the first digit is the lowest byte:
@@ -133,8 +75,161 @@ constexpr std::array<double, 23> exactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The double nearest to `decimal`, or tooLarge.
-NumberTextStatus toDouble(const DecimalValue& decimal, double& value) {
+// One number text as the scan finds it at the start of a run of bytes: the
+// spans of its integer and fraction digits, all those digits taken into one
+// significand (wrapping past 19 of them), and the value of its exponent part.
+struct ScannedNumber {
+    const char* end = nullptr;  // past the number text; nullptr when the bytes start with none
+    bool negative = false;
+    const char* integerFirst = nullptr;
+    const char* integerLast = nullptr;
+    const char* fractionFirst = nullptr;  // empty without a point or digits after it
+    const char* fractionLast = nullptr;
+    std::uint64_t significand = 0;
+    std::int64_t writtenExponent = 0;  // held near exponentCeiling once beyond it
+
+    std::ptrdiff_t fractionCount() const { return fractionLast - fractionFirst; }
+    std::ptrdiff_t digitCount() const { return (integerLast - integerFirst) + fractionCount(); }
+};
+
+// The exponent part at `p`, taken only when complete: a letter, a sign or
+// both, then at least one digit.  Returns where the number text ends.
+[[gnu::always_inline]] inline const char* scanExponent(const char* p, const char* last,
+                                                      std::int64_t& exponent) {
+    const char* q = p;
+    const bool letter = q != last && isExponentLetter(*q);
+    if (letter) ++q;
+    bool negative = false;
+    const bool sign = q != last && (*q == '+' || *q == '-');
+    if (sign) negative = *q++ == '-';
+    if (!(letter || sign) || q == last || !isDigit(*q)) return p;
+    std::int64_t written = 0;
+    for (; q != last && isDigit(*q); ++q) {
+        if (written < exponentCeiling) written = written * 10 + (*q - '0');
+    }
+    exponent = negative ? -written : written;
+    return q;
+}
+
+// The one scanner of number text: the longest number text from `first`, up
+// to at most `last`.  Inlined into both conversions, so that its result
+// stays in registers on the reader's common path.
+[[gnu::always_inline]] inline ScannedNumber scanNumberText(const char* first, const char* last) {
+    ScannedNumber number;
+    const char* p = first;
+    if (p != last && (*p == '+' || *p == '-')) {
+        number.negative = *p == '-';
+        ++p;
+    }
+    number.integerFirst = p;
+    DigitRun run = accumulateDigits(p, last, 0);
+    p = run.end;
+    number.integerLast = number.fractionFirst = number.fractionLast = p;
+    if (p != last && *p == '.') {
+        number.fractionFirst = ++p;
+        run = accumulateDigits(p, last, run.significand);
+        p = number.fractionLast = run.end;
+    }
+    if (number.digitCount() == 0) return number;  // no significand: no number text
+    number.significand = run.significand;
+    number.end = scanExponent(p, last, number.writtenExponent);
+    return number;
+}
+
+// The exact fast path, and with it the hand-over to the exact conversion,
+// decided here alone: beyond 19 significand digits, leading zeros included
+// (the significand may not fit 64 bits), a significand above 2^53 or a power
+// of ten beyond 10^22 (either may not be an exact double), the exact
+// conversion takes the number.  Below it Clinger's observation holds: one
+// correctly rounded multiplication or division of two exact doubles is the
+// nearest double to the decimal value, and the bounds keep it far from
+// overflow and underflow, so only inexact can be raised.
+[[gnu::always_inline]] inline bool decideAtOnce(const ScannedNumber& number, double& value) {
+    constexpr std::ptrdiff_t mostFastDigits = 19;
+    constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
+    constexpr std::int64_t largestExactPower = 22;
+
+    if (number.digitCount() > mostFastDigits) return false;
+    if (number.significand == 0) {
+        value = number.negative ? -0.0 : 0.0;  // a zero significand, whatever the exponent
+        return true;
+    }
+    const std::int64_t exponent = number.writtenExponent - number.fractionCount();
+    if (number.significand > largestExactSignificand || exponent < -largestExactPower ||
+        exponent > largestExactPower) {
+        return false;
+    }
+    const double exact = static_cast<double>(number.significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitudeValue = exponent < 0 ? exact / power : exact * power;
+    value = number.negative ? -magnitudeValue : magnitudeValue;
+    return true;
+}
+
+// A number text reduced to the decimal value that takes part: digits x
+// 10^exponent.
+struct DecimalValue {
+    bool negative = false;
+    std::array<char, maxSignificantDigits> digits{};  // no leading zero
+    int count = 0;
+    std::int64_t exponent = 0;
+};
+
+// The 24-digit rule: leading zeros are passed over, integer digits past the
+// 24th count as zeros, fraction digits past it are dropped.
+DecimalValue significantDecimal(const ScannedNumber& number) {
+    DecimalValue decimal;
+    decimal.negative = number.negative;
+    for (const char* p = number.integerFirst; p != number.integerLast; ++p) {
+        if (decimal.count == 0 && *p == '0') continue;  // leading zero
+        if (decimal.count < maxSignificantDigits) {
+            decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
+        } else {
+            ++decimal.exponent;
+        }
+    }
+    for (const char* p = number.fractionFirst; p != number.fractionLast; ++p) {
+        if (decimal.count >= maxSignificantDigits) break;
+        --decimal.exponent;
+        if (decimal.count == 0 && *p == '0') continue;
+        decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
+    }
+    decimal.exponent += number.writtenExponent;
+    return decimal;
+}
+
+// The library's correctly rounded conversion of the canonical text "digits e
+// exponent", with the traps held around it.  `magnitude` is that of
+// convertExactly.
+NumberTextStatus convertInLibrary(const DecimalValue& decimal, std::int64_t magnitude,
+                                  TrapHold& traps, double& value) {
+    std::array<char, maxSignificantDigits + 8> canonical{};
+    std::size_t length = 0;
+    for (int k = 0; k < decimal.count; ++k) {
+        canonical[length++] = decimal.digits[static_cast<std::size_t>(k)];
+    }
+    canonical[length++] = 'e';
+    const auto written = std::to_chars(canonical.data() + length,
+                                       canonical.data() + canonical.size(), decimal.exponent);
+    double converted = 0.0;
+    traps.hold();
+    const std::errc outcome = std::from_chars(canonical.data(), written.ptr, converted).ec;
+    traps.release();
+    if (outcome == std::errc::result_out_of_range) {
+        // Rounded to an infinity or to zero: the magnitude tells which.
+        if (magnitude > 0) return NumberTextStatus::tooLarge;
+        value = decimal.negative ? -0.0 : 0.0;
+        return NumberTextStatus::ok;
+    }
+    value = decimal.negative ? -converted : converted;
+    return NumberTextStatus::ok;
+}
+
+// The exact conversion: the double nearest to the value the 24-digit rule
+// leaves of `number`, or tooLarge.
+NumberTextStatus convertExactly(const ScannedNumber& number, TrapHold& traps, double& value) {
+    const DecimalValue decimal = significantDecimal(number);
     const double zero = decimal.negative ? -0.0 : 0.0;
     if (decimal.count == 0) {
         value = zero;  // a zero significand, whatever the exponent
@@ -148,48 +243,7 @@ NumberTextStatus toDouble(const DecimalValue& decimal, double& value) {
         value = zero;
         return NumberTextStatus::ok;
     }
-
-    // Fast path: a significand and a power of ten that are both exact doubles
-    // give the nearest double with one rounded operation, which can neither
-    // overflow nor underflow, so no trapped exception is possible.
-    if (decimal.count <= 15 && decimal.exponent >= -22 && decimal.exponent <= 22) {
-        std::uint64_t significand = 0;
-        for (int k = 0; k < decimal.count; ++k) {
-            significand = significand * 10 + static_cast<std::uint64_t>(
-                                                 decimal.digits[static_cast<std::size_t>(k)] - '0');
-        }
-        const double exact = static_cast<double>(significand);
-        const double power = exactPowersOfTen[static_cast<std::size_t>(
-            decimal.exponent < 0 ? -decimal.exponent : decimal.exponent)];
-        const double magnitudeValue = decimal.exponent < 0 ? exact / power : exact * power;
-        value = decimal.negative ? -magnitudeValue : magnitudeValue;
-        return NumberTextStatus::ok;
-    }
-
-    // Every other value: the library's correctly rounded conversion of the
-    // canonical text "digits e exponent", with the traps held around it.
-    std::array<char, maxSignificantDigits + 8> canonical{};
-    std::size_t length = 0;
-    for (int k = 0; k < decimal.count; ++k) {
-        canonical[length++] = decimal.digits[static_cast<std::size_t>(k)];
-    }
-    canonical[length++] = 'e';
-    const auto written = std::to_chars(canonical.data() + length,
-                                       canonical.data() + canonical.size(), decimal.exponent);
-    double converted = 0.0;
-    std::errc outcome;
-    {
-        platform::TrapsHeld held;
-        outcome = std::from_chars(canonical.data(), written.ptr, converted).ec;
-    }
-    if (outcome == std::errc::result_out_of_range) {
-        // Rounded to an infinity or to zero: the magnitude tells which.
-        if (magnitude > 0) return NumberTextStatus::tooLarge;
-        value = zero;
-        return NumberTextStatus::ok;
-    }
-    value = decimal.negative ? -converted : converted;
-    return NumberTextStatus::ok;
+    return convertInLibrary(decimal, magnitude, traps, value);
 }
 
 }  // namespace
@@ -228,93 +282,42 @@ RepeatCountStatus readRepeatCount(std::string_view text, std::int32_t& count) {
     return RepeatCountStatus::ok;
 }
 
-// Hand-over point to the exact slow path (scanNumber and toDouble, which go
-// on to the library's conversion): more than 19 significand digits, leading
-// zeros included (the significand may not fit 64 bits), a significand above
-// 2^53 or a power of ten beyond 10^22 (either may not be an exact double), or
-// a text that is not a number text.  Below it Clinger's observation holds:
-// one correctly rounded multiplication or division of two exact doubles is
-// the nearest double to the decimal value, and the bounds keep it far from
-// overflow and underflow, so only inexact can be raised.
 const char* convertCommonNumber(const char* first, const char* last, double& value) {
-    constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 53;
-    constexpr int largestExactPower = 22;
-    constexpr std::ptrdiff_t mostCommonDigits = 19;
-    constexpr int exponentCap = 100'000;  // far beyond every decided exponent
-
-    const char* p = first;
-    bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    const char* const integerStart = p;
-    DigitRun run = accumulateDigits(p, last, 0);
-    p = run.end;
-    std::ptrdiff_t digitCount = p - integerStart;
-    std::int64_t exponent = 0;
-    if (p != last && *p == '.') {
-        const char* const fractionStart = ++p;
-        run = accumulateDigits(p, last, run.significand);
-        p = run.end;
-        exponent = fractionStart - p;
-        digitCount += p - fractionStart;
-    }
-    if (digitCount == 0) return nullptr;  // no significand: not a number text
-    if (digitCount > mostCommonDigits) return nullptr;
-    const std::uint64_t significand = run.significand;
-
-    // The exponent part, taken only when complete: a letter, a sign or both,
-    // then at least one digit.
-    if (p != last && (isExponentLetter(*p) || *p == '+' || *p == '-')) {
-        const char* q = p;
-        if (isExponentLetter(*q)) ++q;
-        bool exponentNegative = false;
-        if (q != last && (*q == '+' || *q == '-')) exponentNegative = *q++ == '-';
-        if (q != last && isDigit(*q)) {
-            int written = 0;
-            for (; q != last && isDigit(*q); ++q) {
-                if (written < exponentCap) written = written * 10 + (*q - '0');
-            }
-            exponent += exponentNegative ? -written : written;
-            p = q;
-        }
-    }
-
-    if (significand == 0) {
-        value = negative ? -0.0 : 0.0;  // a zero significand, whatever the exponent
-        return p;
-    }
-    if (significand > largestExactSignificand || exponent < -largestExactPower ||
-        exponent > largestExactPower) {
-        return nullptr;
-    }
-    const double exact = static_cast<double>(significand);
-    const double power =
-        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
-    const double magnitudeValue = exponent < 0 ? exact / power : exact * power;
-    value = negative ? -magnitudeValue : magnitudeValue;
-    return p;
+    const ScannedNumber number = scanNumberText(first, last);
+    if (number.end == nullptr || !decideAtOnce(number, value)) return nullptr;
+    return number.end;
 }
 
-NumberTextStatus convertNumberText(std::string_view text, double& value) {
+namespace {
+
+// A whole value text, through the fast path or past it.
+NumberTextStatus convertWhole(std::string_view text, double& value, TrapHold& traps,
+                              bool fastPath) {
     const char* const last = text.data() + text.size();
-    double common = 0.0;
-    const char* const end = convertCommonNumber(text.data(), last, common);
-    if (end != nullptr && end == last) {
-        value = common;
-        return NumberTextStatus::ok;
+    const ScannedNumber number = scanNumberText(text.data(), last);
+    if (number.end == nullptr) return NumberTextStatus::notANumber;
+    double converted = 0.0;
+    const NumberTextStatus status = fastPath && decideAtOnce(number, converted)
+                                        ? NumberTextStatus::ok
+                                        : convertExactly(number, traps, converted);
+    if (number.end != last) {
+        // Not a number text in full; a number before the fault that is too
+        // large is still the failure reported.
+        return status == NumberTextStatus::tooLarge ? NumberTextStatus::tooLarge
+                                                    : NumberTextStatus::notANumber;
     }
-    DecimalValue decimal;
-    const std::size_t length = scanNumber(text, decimal);
-    if (length > 0 && length == text.size()) return toDouble(decimal, value);
-    // Not a number text in full; a number before the fault that is too large
-    // is still the failure reported.
-    double ignored = 0.0;
-    if (length > 0 && toDouble(decimal, ignored) == NumberTextStatus::tooLarge) {
-        return NumberTextStatus::tooLarge;
-    }
-    return NumberTextStatus::notANumber;
+    if (status == NumberTextStatus::ok) value = converted;
+    return status;
+}
+
+}  // namespace
+
+NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps) {
+    return convertWhole(text, value, traps, true);
+}
+
+NumberTextStatus convertNumberTextExactly(std::string_view text, double& value, TrapHold& traps) {
+    return convertWhole(text, value, traps, false);
 }
 
 }  // namespace textio

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/console.h"
 #include "textio/failures.h"
 #include "textio/integer_text.h"
 #include "textio/run.h"
@@ -30,6 +29,11 @@ bool sameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Unit 0 is the console while no file is connected to it.
+bool fallsBackToConsole(Runtime& run, int unitNumber) {
+    return unitNumber == 0 && run.units().find(0) == nullptr;
+}
+
 enum class Device { none, console, null, absent };
 
 // The device a name stands for: its part before the last full stop, in any case.
@@ -44,16 +48,6 @@ Device deviceNamed(std::string_view name) {
         if (sameLetters(stem, other)) return Device::absent;
     }
     return Device::none;
-}
-
-int openErrorNumber(platform::Failure failure) {
-    switch (failure) {
-    case platform::Failure::notFound: return error::fileNotFound;
-    case platform::Failure::exists: return error::fileExists;
-    case platform::Failure::tooManyOpen: return error::tooManyOpenFiles;
-    case platform::Failure::invalidName: return error::invalidNameOrSetting;
-    default: return error::accessDenied;
-    }
 }
 
 constexpr platform::Access accessOrder[] = {platform::Access::readWrite, platform::Access::readOnly,
@@ -71,16 +65,18 @@ Opened openOrCreate(Runtime& run, const char* name, std::string_view shownName) 
     platform::Failure failure = platform::Failure::none;
     bool missing = false;
     for (platform::Access access : accessOrder) {
-        failure = run.system.openExisting(name, access, opened.handle);
+        failure = run.system().openExisting(name, access, opened.handle);
         if (failure == platform::Failure::none) return opened;
         if (failure == platform::Failure::notFound) {
             missing = true;
             break;
         }
+        // Any other cause than the access would only be hidden by a weaker mode.
+        if (failure != platform::Failure::accessDenied) break;
     }
     if (missing) {
         for (platform::Access access : accessOrder) {
-            failure = run.system.createNew(name, access, opened.handle);
+            failure = run.system().createNew(name, access, opened.handle);
             if (failure == platform::Failure::none) {
                 opened.created = true;
                 return opened;
@@ -88,49 +84,48 @@ Opened openOrCreate(Runtime& run, const char* name, std::string_view shownName) 
             if (failure == platform::Failure::exists) break;  // made by someone else meanwhile
         }
     }
-    raiseRunTimeError(run, openErrorNumber(failure), StatementKind::open, shownName, failure);
+    run.raiseFileFailure(FileOperation::open, failure, StatementKind::open, shownName);
 }
 
-// Whether the file just opened is already connected to a unit: a file whose
-// identity the system cannot tell is the same as no other.
+// The unit already connected to the file just opened: a file whose identity
+// the system cannot tell is the same as no other.
 UnitSlot* slotOnSameFile(Runtime& run, platform::FileHandle opened) {
     platform::FileIdentity identity;
-    if (!run.system.identity(opened, identity)) return nullptr;
-    for (UnitSlot& slot : run.units.slots) {
-        if (!slot.used || slot.unit.kind != UnitKind::file) continue;
+    if (!run.system().identity(opened, identity)) return nullptr;
+    return run.units().findFile([&](const OpenFile& file) {
         platform::FileIdentity other;
-        if (run.system.identity(slot.unit.buffer.handle(), other) && other == identity) {
-            return &slot;
-        }
-    }
-    return nullptr;
+        return run.system().identity(file.handle(), other) && other == identity;
+    });
 }
 
-// Asks on the console for the name of `unitNumber`'s file.
+// Asks on the console for the name of `unitNumber`'s file; returns the
+// characters typed on one line, at most maxNameLength of them.
 std::size_t askFileName(Runtime& run, int unitNumber, char* storage) {
-    run.console.endLine();
+    run.console().endLine();
     char prompt[80] = "File name missing or blank - please enter file name\r\nUNIT ";
     std::size_t length = std::strlen(prompt);
     length += formatInteger(unitNumber, 1, prompt + length);
     prompt[length++] = '?';
     prompt[length++] = ' ';
-    run.system.writeStream(platform::Stream::output, prompt, length);
+    run.console().show({prompt, length});
 
-    run.console.beginInput();
-    Unit& console = run.console.input();
+    Unit& console = run.consoleInput();
+    console.startInputStatement(run);
     std::size_t typed = 0;
-    for (unsigned char c = nextChar(run, console); c != '\n'; c = nextChar(run, console)) {
+    for (unsigned char c = console.nextChar(run); c != '\n'; c = console.nextChar(run)) {
         if (c != '\r' && typed < maxNameLength) storage[typed++] = static_cast<char>(c);
     }
-    run.console.typedLineEnded();
+    console.unreadChar();  // the line feed ends the record
+    console.endInputRecord(run);
     return typed;
 }
 
 // A blank name is replaced by the next unused argument of the command line,
 // or else asked for on the console until one that is not blank is typed.
 std::string_view nameForBlank(Runtime& run, int unitNumber, char* storage) {
-    while (run.nextArgument < run.argumentCount) {
-        std::string_view argument = trimmed(run.arguments[run.nextArgument++]);
+    std::string_view argument;
+    while (run.takeArgument(argument)) {
+        argument = trimmed(argument);
         if (!argument.empty() && argument.size() <= maxNameLength) {
             std::memcpy(storage, argument.data(), argument.size());
             return {storage, argument.size()};
@@ -142,16 +137,65 @@ std::string_view nameForBlank(Runtime& run, int unitNumber, char* storage) {
     }
 }
 
-// Closes a file unit: writes what its buffer holds (unless it is deleted),
-// closes the file and frees the slot.  The slot is free before a failure is
-// raised, so the end of the run does not meet the unit again.
-void closeSlot(Runtime& run, UnitSlot& slot, bool deleteFile) {
-    Unit& unit = slot.unit;
-    slot.used = false;
-    if (unit.kind != UnitKind::file) return;
-    const platform::Failure failure = unit.buffer.close(run.system, !deleteFile);
-    if (deleteFile) run.system.remove(unit.name.data());
-    checkFileOutput(run, failure, StatementKind::close, unit.fileName());
+// The name a unit is opened by, in `storage` and ended by a zero byte: the
+// given name without its surrounding blanks, or for a blank one the name
+// that replaces it.
+std::string_view nameToOpen(Runtime& run, int unitNumber, const char* name, std::size_t length,
+                            char (&storage)[maxNameLength + 1]) {
+    std::string_view given = trimmed({name == nullptr ? "" : name, name == nullptr ? 0 : length});
+    if (given.size() > maxNameLength || given.find('\0') != std::string_view::npos) {
+        run.raise(error::invalidNameOrSetting, StatementKind::open, given);
+    }
+    std::memcpy(storage, given.data(), given.size());
+    std::string_view fileName = given.empty() ? nameForBlank(run, unitNumber, storage)
+                                              : std::string_view(storage, given.size());
+    storage[fileName.size()] = '\0';
+    return fileName;
+}
+
+// What a name connects a unit to.
+struct Connection {
+    Device device = Device::none;
+    Opened opened;  // Device::none: the file
+};
+
+// Looks what the name stands for and opens its file.  False when the file is
+// the one the unit is already connected to: the connection stays as it is.
+bool connectionFor(Runtime& run, int unitNumber, const char* name, std::string_view fileName,
+                   Connection& connection) {
+    connection.device = deviceNamed(fileName);
+    if (connection.device == Device::absent) {
+        run.raise(error::fileNotFound, StatementKind::open, fileName);
+    }
+    if (connection.device != Device::none) return true;
+    connection.opened = openOrCreate(run, name, fileName);
+    if (UnitSlot* same = slotOnSameFile(run, connection.opened.handle)) {
+        run.system().close(connection.opened.handle);  // opened only to be compared
+        if (same->number == unitNumber) return false;
+        run.raise(error::connectedToOtherUnit, StatementKind::open, fileName);
+    }
+    return true;
+}
+
+// Connects the unit in the first free slot; a unit connected before is closed first.
+void connect(Runtime& run, int unitNumber, std::string_view fileName,
+             const Connection& connection) {
+    if (UnitSlot* existing = run.units().find(unitNumber)) {
+        run.units().close(run, *existing, false);
+    } else if (unitNumber == 0) {
+        run.console().endLine();  // unit 0 was the console until now
+    }
+    UnitSlot* slot = run.units().firstFree();
+    slot->used = true;
+    slot->number = unitNumber;
+    switch (connection.device) {
+    case Device::console: slot->unit.connectConsole(run.console(), fileName); break;
+    case Device::null: slot->unit.connectNullDevice(fileName); break;
+    case Device::none:
+    case Device::absent:
+        slot->unit.connectFile(fileName, connection.opened.handle, connection.opened.created);
+        break;
+    }
 }
 
 enum class CloseStatus { keep, remove, invalid };
@@ -168,74 +212,50 @@ CloseStatus closeStatus(const char* status, std::size_t length) {
 
 void openUnit(Runtime& run, int unitNumber, const char* name, std::size_t length) {
     char storage[maxNameLength + 1] = {};
-    std::string_view given = trimmed({name == nullptr ? "" : name, name == nullptr ? 0 : length});
-    if (given.size() > maxNameLength || given.find('\0') != std::string_view::npos) {
-        raiseRunTimeError(run, error::invalidNameOrSetting, StatementKind::open, given);
+    const std::string_view fileName = nameToOpen(run, unitNumber, name, length, storage);
+    if (run.units().find(unitNumber) == nullptr && run.units().firstFree() == nullptr) {
+        run.raise(error::unitTableFull, StatementKind::open, fileName);
     }
-    std::memcpy(storage, given.data(), given.size());
-    std::string_view fileName = given.empty() ? nameForBlank(run, unitNumber, storage)
-                                              : std::string_view(storage, given.size());
-    storage[fileName.size()] = '\0';
-
-    UnitSlot* existing = run.units.find(unitNumber);
-    if (existing == nullptr && run.units.firstFree() == nullptr) {
-        raiseRunTimeError(run, error::unitTableFull, StatementKind::open, fileName);
+    Connection connection;
+    if (connectionFor(run, unitNumber, storage, fileName, connection)) {
+        connect(run, unitNumber, fileName, connection);
     }
-
-    Unit unit;
-    unit.setName(fileName);
-    switch (deviceNamed(fileName)) {
-    case Device::absent:
-        raiseRunTimeError(run, error::fileNotFound, StatementKind::open, fileName);
-    case Device::console: unit.kind = UnitKind::console; break;
-    case Device::null:
-        unit.kind = UnitKind::nullDevice;
-        unit.buffer = FileBuffer(consoleBufferSize);
-        break;
-    case Device::none: {
-        const Opened opened = openOrCreate(run, storage, fileName);
-        if (UnitSlot* same = slotOnSameFile(run, opened.handle)) {
-            run.system.close(opened.handle);  // opened only to be compared
-            // Opening a unit again on its own file leaves the connection as it is.
-            if (same->number == unitNumber) return;
-            raiseRunTimeError(run, error::connectedToOtherUnit, StatementKind::open, fileName);
-        }
-        unit.kind = UnitKind::file;
-        unit.buffer.connect(opened.handle, opened.created);
-        break;
-    }
-    }
-
-    if (existing != nullptr) {
-        closeSlot(run, *existing, false);
-    } else if (unitNumber == 0) {
-        run.console.endLine();  // unit 0 was the console until now
-    }
-    UnitSlot* slot = run.units.firstFree();
-    slot->used = true;
-    slot->number = unitNumber;
-    slot->unit = unit;
 }
 
 void closeUnit(Runtime& run, int unitNumber, const char* status, std::size_t length) {
     CloseStatus how = closeStatus(status, length);
-    UnitSlot* slot = run.units.find(unitNumber);
+    UnitSlot* slot = run.units().find(unitNumber);
     if (how == CloseStatus::invalid) {
-        raiseRunTimeError(run, error::invalidNameOrSetting, StatementKind::close,
-                          slot != nullptr ? slot->unit.fileName() : run.console.input().fileName());
+        run.raise(error::invalidNameOrSetting, StatementKind::close,
+                  slot != nullptr ? slot->unit.fileName() : run.consoleInput().fileName());
     }
-    if (slot == nullptr) {
-        if (unitNumber == 0) run.console.endLine();
-        return;
-    }
-    closeSlot(run, *slot, how == CloseStatus::remove);
+    if (fallsBackToConsole(run, unitNumber)) run.console().endLine();
+    if (slot != nullptr) run.units().close(run, *slot, how == CloseStatus::remove);
 }
 
-void closeAllUnits(Runtime& run) {
-    for (UnitSlot& slot : run.units.slots) {
-        if (slot.used) closeSlot(run, slot, false);
+Unit& unitForStatement(Runtime& run, int unitNumber, BufferUse use) {
+    Unit& console = use == BufferUse::output ? run.consoleOutput() : run.consoleInput();
+    if (unitNumber == consoleOutputUnit || unitNumber == consoleInputUnit) return console;
+    if (fallsBackToConsole(run, unitNumber)) return console;
+    UnitSlot* slot = run.units().find(unitNumber);
+    if (slot == nullptr) {
+        openUnit(run, unitNumber, "", 0);
+        slot = run.units().find(unitNumber);
     }
-    run.console.endLine();
+    if (slot->unit.isConsole()) return console;
+    return slot->unit;
+}
+
+Unit& startOutputStatement(Runtime& run, int unitNumber) {
+    Unit& unit = unitForStatement(run, unitNumber, BufferUse::output);
+    unit.startOutputStatement(run);
+    return unit;
+}
+
+Unit& startInputStatement(Runtime& run, int unitNumber) {
+    Unit& unit = unitForStatement(run, unitNumber, BufferUse::input);
+    unit.startInputStatement(run);
+    return unit;
 }
 
 }  // namespace textio

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/open_close.h"
-
 namespace textio {
 namespace {
 
@@ -15,8 +13,7 @@ Runtime* armedRun = nullptr;
 // At an orderly exit that did not pass through the stop (a return from main):
 // every file still gets its records.
 void endAtExit() {
-    if (armedRun == nullptr || armedRun->ending) return;
-    armedRun->ending = true;
+    if (armedRun == nullptr || !armedRun->beginEnding()) return;
     closeAllUnits(*armedRun);
 }
 
@@ -29,49 +26,68 @@ RunTimeError arithmeticFailure(platform::FloatingPointException exception) {
 
 }  // namespace
 
+Runtime::Runtime(platform::System& system, FailureHandler handler)
+    : Terminator(system), handler_(handler), console_(system) {
+    consoleIn_.connectConsole(console_);
+    consoleOut_.connectConsole(console_);
+}
+
+bool Runtime::takeArgument(std::string_view& argument) {
+    if (nextArgument_ >= argumentCount_) return false;
+    argument = arguments_[nextArgument_++];
+    return true;
+}
+
+bool Runtime::beginEnding() {
+    if (ending_) return false;
+    ending_ = true;
+    return true;
+}
+
 void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
-    writeFailureReport(run, failure);
+    writeFailureReport(run.system(), failure);
     // A failure while the run is already ending skips the rest of the ending.
     // It ends with status 1 even when a normal stop was under way: a report
     // that did not reach its file is not a success.
-    if (run.ending) run.system.exitProcess(1);
+    if (run.ending()) run.system().exitProcess(1);
     endRun(run, 1);
 }
 
 void startRun(Runtime& run) {
     armedRun = &run;
-    if (!run.system.armFloatingPointTraps(onFloatingPointTrap)) {
-        failStartUp(run.system, startUp::noFloatingPoint);
+    if (!run.system().armFloatingPointTraps(onFloatingPointTrap)) {
+        failStartUp(run.system(), startUp::noFloatingPoint);
     }
-    if (!run.system.atOrderlyExit(endAtExit)) failStartUp(run.system, startUp::noExitRoutine);
+    if (!run.system().atOrderlyExit(endAtExit)) failStartUp(run.system(), startUp::noExitRoutine);
 }
 
 void stopRun(Runtime& run) {
-    run.console.showLine("Stop - Program terminated.");
+    run.console().showLine("Stop - Program terminated.");
     endRun(run, 0);
 }
 
 void endRun(Runtime& run, int status) {
-    if (!run.ending) {
-        run.ending = true;
-        closeAllUnits(run);  // ends a pending console line too
-    }
-    run.system.exitProcess(status);
+    if (run.beginEnding()) closeAllUnits(run);
+    run.system().exitProcess(status);
+}
+
+void closeAllUnits(Runtime& run) {
+    run.units().closeAll(run);
+    run.console().endLine();
 }
 
 void onFloatingPointTrap(platform::FloatingPointException exception) {
     if (armedRun == nullptr) std::abort();
-    raiseRunTimeError(*armedRun, arithmeticFailure(exception));
-}
-
-void failStartUp(platform::System& system, int code, const char* text) {
-    writeStartUpFailureReport(system, {code, text});
-    system.exitProcess(255);
+    armedRun->raise(arithmeticFailure(exception));
 }
 
 void failStartUp(platform::System& system, const StartUpFailure& failure) {
     writeStartUpFailureReport(system, failure);
     system.exitProcess(255);
+}
+
+void failStartUp(platform::System& system, int code, const char* text) {
+    failStartUp(system, StartUpFailure{code, text});
 }
 
 }  // namespace textio

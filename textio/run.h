@@ -1,39 +1,67 @@
 // The run: everything the layer owns from start-up to the end of the run
-// (the console, the table of units, the platform and the failure handler),
-// and the steps that begin and end it.
+// (the console and its units, the table of units, the command line, the
+// failure handler), and the steps that begin and end it.  The run is the
+// terminator of the layer: every failure raised below reaches its handler.
 #pragma once
+
+#include <string_view>
 
 #include "platform/system.h"
 #include "textio/console.h"
 #include "textio/failures.h"
 #include "textio/unit.h"
+#include "textio/unit_table.h"
 
 namespace textio {
+
+class Runtime;
+
+// Receives every failure.  In the program it reports, ends the run and exits;
+// a test may record the failure and unwind instead.  It must not return.
+using FailureHandler = void (*)(Runtime& run, const RunTimeError& failure);
 
 // The program's handler: the report on the standard error stream, then the
 // end of the run with exit status 1.
 void reportAndEndRun(Runtime& run, const RunTimeError& failure);
 
-class Runtime {
+class Runtime final : public Terminator {
 public:
     // Connects the console units; nothing is armed and nothing is written yet.
-    explicit Runtime(platform::System& system_, FailureHandler onFailure_ = reportAndEndRun)
-        : system(system_), onFailure(onFailure_), console(system_) {}
-    Runtime(const Runtime&) = delete;
-    Runtime& operator=(const Runtime&) = delete;
+    explicit Runtime(platform::System& system, FailureHandler handler = reportAndEndRun);
 
-    platform::System& system;
-    FailureHandler onFailure;
-    Console console;
-    UnitTable units;
+    Console& console() { return console_; }
+    // The console units, beside the table.  Output on a shared console goes
+    // through the input's unit: one console window has one buffer and one
+    // line, so a read sees the prompt's line end.
+    Unit& consoleInput() { return consoleIn_; }
+    Unit& consoleOutput() { return console_.shared() ? consoleIn_ : consoleOut_; }
+    UnitTable& units() { return units_; }
 
-    // Arguments of the command line, used only for a blank file name.
-    int argumentCount = 0;
-    char** arguments = nullptr;
-    int nextArgument = 1;
+    // The arguments of the command line, used only for blank file names:
+    // each is taken once, in order.
+    void setCommandLine(int count, char** arguments) {
+        argumentCount_ = count;
+        arguments_ = arguments;
+    }
+    bool takeArgument(std::string_view& argument);
 
-    // The end of the run runs once; a failure inside it ends the process at once.
-    bool ending = false;
+    // The end of the run runs once: true for the first caller only.  A
+    // failure while ending ends the process at once.
+    bool beginEnding();
+    bool ending() const { return ending_; }
+
+private:
+    void onFailure(const RunTimeError& failure) override { handler_(*this, failure); }
+
+    FailureHandler handler_;
+    Console console_;
+    Unit consoleIn_;
+    Unit consoleOut_;
+    UnitTable units_;
+    int argumentCount_ = 0;
+    char** arguments_ = nullptr;
+    int nextArgument_ = 1;
+    bool ending_ = false;
 };
 
 // Before the program's first statement: arms the floating-point traps and has
@@ -48,11 +76,15 @@ void startRun(Runtime& run);
 // `status`.  Runs once; a failure inside it is reported and ends the process.
 [[noreturn]] void endRun(Runtime& run, int status);
 
+// Closes every unit connected to a file, in slot order, keeping each, then
+// ends a pending console line.  Run once by the end of the run.
+void closeAllUnits(Runtime& run);
+
 // The handler of the armed floating-point traps: an M error of the run being armed.
 [[noreturn]] void onFloatingPointTrap(platform::FloatingPointException exception);
 
 // A start-up failure: its report, then exit status 255.
-[[noreturn]] void failStartUp(platform::System& system, int code, const char* text);
 [[noreturn]] void failStartUp(platform::System& system, const StartUpFailure& failure);
+[[noreturn]] void failStartUp(platform::System& system, int code, const char* text);
 
 }  // namespace textio

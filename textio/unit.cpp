@@ -1,67 +1,197 @@
 #include "textio/unit.h"
 
-#include "textio/console.h"
-#include "textio/failures.h"
-#include "textio/run.h"
+#include <algorithm>
 
 namespace textio {
-namespace {
+// --- Connecting ---------------------------------------------------------
 
-// Refills the unit's buffer; false at the end of the data.
-bool refill(Runtime& run, Unit& unit) {
-    switch (unit.kind) {
+void Unit::makeUnit(UnitKind kind, std::string_view name, std::size_t capacity) {
+    kind_ = kind;
+    name.copy(name_.data(), name.size());
+    name_[name.size()] = '\0';
+    nameLength_ = name.size();
+    window_.reset(capacity);
+    file_ = OpenFile{};
+    console_ = nullptr;
+    record_ = OutputRecord{};
+}
+
+void Unit::connectConsole(Console& console, std::string_view name) {
+    makeUnit(UnitKind::console, name, consoleBufferSize);
+    console_ = &console;
+}
+
+void Unit::connectNullDevice(std::string_view name) {
+    makeUnit(UnitKind::nullDevice, name, consoleBufferSize);
+}
+
+void Unit::connectFile(std::string_view name, platform::FileHandle handle, bool created) {
+    makeUnit(UnitKind::file, name, fileBufferSize);
+    file_.connect(handle, created);
+}
+
+// --- Output records -----------------------------------------------------
+
+void Unit::startOutputStatement(Terminator& run) {
+    switch (kind_) {
+    case UnitKind::file:
+        run.checkFileOutput(file_.beginOutput(run.system(), window_), StatementKind::write,
+                            fileName());
+        break;
+    case UnitKind::console:
+        window_.endInput();
+        window_.beginOutput();
+        break;
+    case UnitKind::nullDevice: break;
+    }
+    record_ = OutputRecord{};
+}
+
+// A full window is written as a block to a file, or shown on the console as
+// a part of the record.
+void Unit::windowFull(Terminator& run) {
+    if (kind_ == UnitKind::file) {
+        run.checkFileOutput(file_.writeBlock(run.system(), window_), StatementKind::write,
+                            fileName());
+        return;
+    }
+    console_->showRecordPart(window_.held(), !record_.shownInPart);
+    record_.shownInPart = true;
+    window_.clearOutput();
+}
+
+void Unit::putBytes(Terminator& run, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const std::size_t now = std::min(window_.room(), count);
+        window_.append(bytes, now);
+        bytes += now;
+        count -= now;
+        if (window_.room() == 0) windowFull(run);
+    }
+}
+
+void Unit::putBlanks(Terminator& run, std::size_t count) {
+    static constexpr char blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (count > 0) {
+        const std::size_t now = std::min(count, sizeof blanks);
+        putBytes(run, blanks, now);
+        count -= now;
+    }
+}
+
+void Unit::appendToRecord(Terminator& run, const char* characters, std::size_t count) {
+    record_.length += record_.pendingBlanks + count;
+    if (kind_ != UnitKind::nullDevice) {
+        putBlanks(run, record_.pendingBlanks);
+        record_.pendingBlanks = 0;
+        putBytes(run, characters, count);
+    }
+    record_.pendingBlanks = 0;
+}
+
+// Blanks still owed are not shown; an empty record counts as one blank.
+void Unit::endConsoleRecord() {
+    if (record_.length == 0) {
+        window_.clearOutput();
+        window_.append(" ", 1);
+    }
+    console_->endRecord(window_.held(), !record_.shownInPart);
+    window_.clearOutput();
+}
+
+void Unit::endOutputRecord(Terminator& run) {
+    switch (kind_) {
+    case UnitKind::file:
+        putBlanks(run, record_.pendingBlanks);
+        putBytes(run, "\r\n", 2);
+        break;
+    case UnitKind::console: endConsoleRecord(); break;
+    case UnitKind::nullDevice: break;
+    }
+    record_ = OutputRecord{};
+}
+
+// --- Input records ------------------------------------------------------
+
+void Unit::startInputStatement(Terminator& run) {
+    switch (kind_) {
+    case UnitKind::console:
+        if (console_->beginInput()) window_.emptyInput();
+        if (window_.use() != BufferUse::input) window_.emptyInput();
+        break;
+    case UnitKind::file:
+        if (window_.use() == BufferUse::output) {
+            run.checkFileOutput(file_.writeBlock(run.system(), window_), StatementKind::read,
+                                fileName());
+            window_.beginInputAfterOutput();
+        }
+        break;
+    case UnitKind::nullDevice: break;
+    }
+}
+
+bool Unit::refillFromConsole(Terminator& run) {
+    char* space = window_.inputSpace();
+    std::size_t count = 0;
+    switch (console_->read(space, window_.capacity(), count)) {
+    case ConsoleRead::data: break;
+    case ConsoleRead::failed: run.raise(error::readFailed, StatementKind::read, fileName());
+    case ConsoleRead::tooLong: run.raise(error::consoleLineTooLong, StatementKind::read, fileName());
+    }
+    return window_.acceptInput(count) == RefillResult::data;
+}
+
+// Refills the window; false at the end of the data.
+bool Unit::refill(Terminator& run) {
+    switch (kind_) {
     case UnitKind::nullDevice:
-        unit.buffer.inputSpace();
-        return unit.buffer.acceptInput(0) == RefillResult::data;
+        window_.inputSpace();
+        return window_.acceptInput(0) == RefillResult::data;
     case UnitKind::file: {
-        platform::Failure failure = platform::Failure::none;
-        const RefillResult result = unit.buffer.refillFromFile(run.system, failure);
+        RefillResult result = RefillResult::ended;
+        const platform::Failure failure = file_.readNextBlock(run.system(), window_, result);
         if (failure != platform::Failure::none) {
-            raiseRunTimeError(run, error::readFailed, StatementKind::read, unit.fileName(), failure);
+            run.raiseFileFailure(FileOperation::read, failure, StatementKind::read, fileName());
         }
         return result == RefillResult::data;
     }
     case UnitKind::console: break;
     }
-    switch (run.console.refill()) {
-    case ConsoleRead::data: return true;
-    case ConsoleRead::ended: return false;
-    case ConsoleRead::failed:
-        raiseRunTimeError(run, error::readFailed, StatementKind::read, unit.fileName());
-    case ConsoleRead::tooLong:
-        raiseRunTimeError(run, error::consoleLineTooLong, StatementKind::read, unit.fileName());
-    }
-    return false;
+    return refillFromConsole(run);
 }
 
-}  // namespace
-
-UnitSlot* UnitTable::find(int number) {
-    for (UnitSlot& slot : slots) {
-        if (slot.used && slot.number == number) return &slot;
-    }
-    return nullptr;
+// The end of the data is the statement's failure 6501.
+void Unit::refillOrEnd(Terminator& run) {
+    if (!refill(run)) run.raise(error::endOfData, StatementKind::read, fileName());
 }
 
-UnitSlot* UnitTable::firstFree() {
-    for (UnitSlot& slot : slots) {
-        if (!slot.used) return &slot;
-    }
-    return nullptr;
+unsigned char Unit::nextCharAfterRefill(Terminator& run) {
+    refillOrEnd(run);
+    return nextChar(run);
 }
 
-unsigned char nextCharAfterRefill(Runtime& run, Unit& unit) {
-    if (!refill(run, unit)) {
-        raiseRunTimeError(run, error::endOfData, StatementKind::read, unit.fileName());
+void Unit::endInputRecord(Terminator& run) {
+    if (isConsole() && console_->inputIsTerminal()) {
+        // The rest of the typed line, reading one first if none has been
+        // read since the statement began waiting for it.
+        if (!console_->lineReadSinceEmptied()) refillOrEnd(run);
+        window_.dropPending();
+    } else {
+        while (nextChar(run) != '\n') {
+        }
     }
-    return nextChar(run, unit);
+    if (isConsole()) console_->typedLineEnded();
 }
 
-void dropTypedLine(Runtime& run, Unit& unit) {
-    if (!run.console.lineReadSinceEmptied() && !refill(run, unit)) {
-        raiseRunTimeError(run, error::endOfData, StatementKind::read, unit.fileName());
-    }
-    unit.buffer.dropPending();
+// --- Closing ------------------------------------------------------------
+
+void Unit::close(Terminator& run, bool deleteFile) {
+    if (kind_ != UnitKind::file) return;
+    const platform::Failure failure = file_.close(run.system(), window_, !deleteFile);
+    if (deleteFile) run.system().remove(name_.data());
+    run.checkFileOutput(failure, StatementKind::close, fileName());
 }
 
 }  // namespace textio

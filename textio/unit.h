@@ -1,17 +1,20 @@
-// Units: the numbered connections of the layer, each with its name, its
-// buffer and the record being written; the table of units connected to
-// files; and the byte-by-byte input every reader takes through.
+// A unit: one numbered connection of the layer.  It is made of its byte
+// window, the open file behind it (a file unit), the record being written,
+// its kind and its name, and it owns every rule that depends on its kind:
+// how a record is put out, where input comes from, how it closes.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "textio/file_buffer.h"
+#include "platform/system.h"
+#include "textio/byte_window.h"
+#include "textio/console.h"
+#include "textio/failures.h"
+#include "textio/open_file.h"
 
 namespace textio {
-
-class Runtime;
 
 inline constexpr int consoleOutputUnit = -34000;
 inline constexpr int consoleInputUnit = -33000;
@@ -19,7 +22,7 @@ inline constexpr int lowestUnitNumber = -32767;
 inline constexpr int highestUnitNumber = 32767;
 
 inline constexpr std::size_t maxNameLength = 259;
-inline constexpr std::size_t unitTableSlots = 61;
+inline constexpr std::string_view consoleName = "CON";
 
 enum class UnitKind {
     console,     // the standard input and output
@@ -27,63 +30,90 @@ enum class UnitKind {
     nullDevice,  // "NUL": output vanishes, input is at its end
 };
 
-// The record an output statement is writing.
-struct OutputRecord {
-    std::size_t length = 0;         // characters given so far, owed blanks included
-    std::size_t pendingBlanks = 0;  // blanks owed before the next characters
-    bool shownInPart = false;       // console: the record's first part has already gone out
-};
+class Unit {
+public:
+    // --- Connecting -----------------------------------------------------
+    // Each makes the unit anew, in place.
+    void connectConsole(Console& console, std::string_view name = consoleName);
+    void connectNullDevice(std::string_view name);
+    void connectFile(std::string_view name, platform::FileHandle handle, bool created);
 
-struct Unit {
-    // The console's records are shown with first-character control; a
-    // file's first character is data like any other.
-    UnitKind kind = UnitKind::console;
-    std::array<char, maxNameLength + 1> name{};  // as opened, for failure reports
-    std::size_t nameLength = 0;
-    FileBuffer buffer;
-    OutputRecord record;
+    UnitKind kind() const { return kind_; }
+    bool isConsole() const { return kind_ == UnitKind::console; }
+    // As opened, for failure reports.
+    std::string_view fileName() const { return {name_.data(), nameLength_}; }
+    // The open file of a file unit.
+    const OpenFile& file() const { return file_; }
 
-    void setName(std::string_view text) {
-        text.copy(name.data(), text.size());
-        name[text.size()] = '\0';
-        nameLength = text.size();
+    // --- Output records -------------------------------------------------
+    // Does the first-output cut of a file and begins an empty record.
+    void startOutputStatement(Terminator& run);
+    // Puts first the owed blanks, then the characters, into the record.
+    void appendToRecord(Terminator& run, const char* characters, std::size_t count);
+    // Blanks owed before the next characters; on a file they are put in at
+    // the next appendToRecord or at the end of the record, on the console
+    // only at the next appendToRecord.
+    std::size_t pendingBlanks() const { return record_.pendingBlanks; }
+    void addPendingBlanks(std::size_t count) { record_.pendingBlanks += count; }
+    void dropPendingBlanks() { record_.pendingBlanks = 0; }
+    // Ends the record in the manner of the unit and begins a new empty one.
+    void endOutputRecord(Terminator& run);
+
+    // --- Input records --------------------------------------------------
+    // On the console, prepares it for reading; on a file that was written,
+    // writes the block held and reads on after it.
+    void startInputStatement(Terminator& run);
+    // The next byte of the input, crossing record ends.  Inline while the
+    // window holds bytes, since readers take every byte through it;
+    // refilling is out of line.  At the end of the data the statement fails
+    // with 6501.
+    unsigned char nextChar(Terminator& run) {
+        if (window_.holdsInput()) return window_.take();
+        return nextCharAfterRefill(run);
     }
-    std::string_view fileName() const { return {name.data(), nameLength}; }
-    bool isConsole() const { return kind == UnitKind::console; }
+    // Steps back over the byte taken last; used only right after nextChar.
+    void unreadChar() { window_.untake(); }
+    // The bytes the window still holds; an empty span means the next byte
+    // needs a refill (nextChar does it).  consumeInput takes `count` of
+    // them, as that many nextChar calls would.
+    InputSpan pendingInput() const { return window_.pending(); }
+    void consumeInput(std::size_t count) { window_.consume(count); }
+    // The step to the start of the next record: at a terminal the rest of
+    // the typed line is dropped; elsewhere bytes are taken up to and
+    // including the next line feed.  On the console the typed line end has
+    // ended the console line.
+    void endInputRecord(Terminator& run);
+
+    // --- Closing --------------------------------------------------------
+    // A file unit writes what its window holds (unless the file is deleted)
+    // and closes its file; a failure is the close statement's.
+    void close(Terminator& run, bool deleteFile);
+
+private:
+    // The record an output statement is writing.
+    struct OutputRecord {
+        std::size_t length = 0;         // characters given so far, owed blanks included
+        std::size_t pendingBlanks = 0;  // blanks owed before the next characters
+        bool shownInPart = false;       // console: the record's first part has already gone out
+    };
+
+    void makeUnit(UnitKind kind, std::string_view name, std::size_t capacity);
+    unsigned char nextCharAfterRefill(Terminator& run);
+    bool refill(Terminator& run);
+    void refillOrEnd(Terminator& run);
+    bool refillFromConsole(Terminator& run);
+    void putBytes(Terminator& run, const char* bytes, std::size_t count);
+    void putBlanks(Terminator& run, std::size_t count);
+    void windowFull(Terminator& run);
+    void endConsoleRecord();
+
+    UnitKind kind_ = UnitKind::console;
+    std::array<char, maxNameLength + 1> name_{};
+    std::size_t nameLength_ = 0;
+    ByteWindow window_;
+    OpenFile file_;           // a file unit
+    Console* console_ = nullptr;  // a console unit
+    OutputRecord record_;
 };
-
-struct UnitSlot {
-    bool used = false;
-    int number = 0;
-    Unit unit;
-};
-
-struct UnitTable {
-    std::array<UnitSlot, unitTableSlots> slots{};
-    UnitSlot* find(int number);
-    UnitSlot* firstFree();
-};
-
-// --- Input bytes --------------------------------------------------------
-
-// The next byte of the unit's input.  Inline while the buffer holds bytes,
-// since readers take every byte through it; refilling is out of line.  At
-// the end of the data the statement fails with 6501.
-unsigned char nextCharAfterRefill(Runtime& run, Unit& unit);
-inline unsigned char nextChar(Runtime& run, Unit& unit) {
-    if (unit.buffer.holdsInput()) return unit.buffer.take();
-    return nextCharAfterRefill(run, unit);
-}
-inline void unreadChar(Unit& unit) { unit.buffer.untake(); }
-
-// The bytes the unit's buffer still holds; an empty span means the next
-// byte needs a refill (nextChar does it).  consumeInput takes `count` of
-// them, as that many nextChar calls would.
-inline InputSpan pendingInput(Unit& unit) { return unit.buffer.pending(); }
-inline void consumeInput(Unit& unit, std::size_t count) { unit.buffer.consume(count); }
-
-// Console input at a terminal: drops the rest of the typed line, reading one
-// first if none has been read since the buffer was emptied.
-void dropTypedLine(Runtime& run, Unit& unit);
 
 }  // namespace textio

@@ -1,7 +1,6 @@
 #include "platform/posix/posix_system.h"
 
 #include <cerrno>
-#include <cfenv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +54,7 @@ Failure openFailure(int error) {
     case ENOSPC:
     case EDQUOT: return Failure::noSpace;  // no block or no inode left for a new file
     case EIO: return Failure::ioError;
+    case ENOMEM: return Failure::noMemory;
     // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO (a FIFO that nobody reads), ...
     default: return Failure::accessDenied;
     }
@@ -63,8 +63,9 @@ Failure openFailure(int error) {
 Failure writeFailure(int error) {
     switch (error) {
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Failure::noSpace;
+    case EDQUOT: return Failure::noSpace;
+    case EFBIG: return Failure::fileTooLarge;
+    case EPIPE: return Failure::readerGone;
     case EAGAIN: return Failure::locked;
     case EIO: return Failure::ioError;
     default: return Failure::accessDenied;  // EBADF on a read-only handle, EACCES, EPERM, ...
@@ -87,20 +88,6 @@ int openFlags(Access access) {
 bool isFifo(const char* name) {
     struct stat info {};
     return ::stat(name, &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
-
-void onSignal(int, siginfo_t* info, void*) {
-    FloatingPointException exception = FloatingPointException::invalid;
-    switch (info->si_code) {
-    case FPE_FLTDIV:
-    case FPE_INTDIV: exception = FloatingPointException::divideByZero; break;
-    case FPE_FLTOVF: exception = FloatingPointException::overflow; break;
-    default: break;
-    }
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
-    _exit(1);
 }
 
 }  // namespace
@@ -248,7 +235,8 @@ Failure PosixSystem::admit(int fd, FileHandle& handle) {
         int moved = calls_->fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         int error = errno;
         calls_->close(fd);
-        if (moved < 0) return openFailure(error);
+        // F_DUPFD refuses a lowest number at or past the descriptor limit with EINVAL.
+        if (moved < 0) return error == EINVAL ? Failure::tooManyOpen : openFailure(error);
         fd = moved;
     }
     handle.value = fd;
@@ -347,18 +335,6 @@ bool PosixSystem::identity(FileHandle handle, FileIdentity& identity) {
     if (::fstat(descriptor(handle), &info) != 0) return false;
     identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
-}
-
-bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {
-    installedTrapHandler = handler;
-    struct sigaction action {};
-    action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGFPE, &action, nullptr) != 0) return false;
-    if (std::fesetround(FE_TONEAREST) != 0) return false;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != -1;
 }
 
 bool PosixSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }

@@ -1,20 +1,12 @@
 #include "platform/windows/windows_system.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-#error "32-bit x86 is built with SSE2 arithmetic (-msse2 -mfpmath=sse): the traps are armed on it"
-#endif
 
 namespace platform {
 namespace {
@@ -70,6 +62,8 @@ Failure openFailure(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_INVALID_PARAMETER: return Failure::invalidName;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return Failure::noMemory;
     default: return Failure::accessDenied;  // access denied, sharing violation, write protect, ...
     }
 }
@@ -79,6 +73,9 @@ Failure writeFailure(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_NOT_ENOUGH_QUOTA: return Failure::noSpace;
+    case ERROR_FILE_TOO_LARGE: return Failure::fileTooLarge;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE: return Failure::readerGone;
     case ERROR_LOCK_VIOLATION: return Failure::locked;
     case ERROR_IO_DEVICE:
     case ERROR_CRC:
@@ -111,80 +108,6 @@ Failure openFile(const char* name, Access access, DWORD disposition, FileHandle&
     if (opened == INVALID_HANDLE_VALUE) return openFailure(::GetLastError());
     handle.value = reinterpret_cast<std::intptr_t>(opened);
     return Failure::none;
-}
-
-// The two control words of x86-64, and of i386 with SSE2 arithmetic.  x87:
-// precision 53 bits, rounding to nearest; SSE: rounding to nearest, no flush
-// to zero.  Armed: invalid, zero divide and overflow unmasked, denormal,
-// underflow and precision masked.
-constexpr std::uint16_t x87Armed = 0x0272;
-constexpr std::uint32_t sseArmed = 0x1900;
-constexpr std::uint16_t x87AllMasked = 0x027F;
-constexpr std::uint32_t sseAllMasked = 0x1F80;
-
-void loadControlWords(std::uint16_t x87, std::uint32_t sse) {
-    // Pending x87 flags are dropped first: an unmasked one would trap at
-    // the next x87 instruction.  The SSE flags are cleared with its word.
-    asm volatile("fnclex");
-    asm volatile("fldcw %0" : : "m"(x87));
-    asm volatile("ldmxcsr %0" : : "m"(sse));
-}
-
-TrapHandler installedTrapHandler = nullptr;  // the exception handler's only way back to the run
-
-constexpr DWORD floatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
-constexpr DWORD floatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
-
-// The MXCSR of the interrupted thread: a field of its context on x86-64; on
-// i386 it is in the context's FXSAVE image, at byte 24.
-std::uint32_t savedMxcsr(const CONTEXT& context) {
-#if defined(_WIN64)
-    return context.MxCsr;
-#else
-    std::uint32_t mxcsr = 0;
-    std::memcpy(&mxcsr, context.ExtendedRegisters + 24, sizeof mxcsr);
-    return mxcsr;
-#endif
-}
-
-// An SSE instruction may report its exceptions as several at once: the
-// flags of the unmasked ones, in the saved MXCSR, tell which.
-FloatingPointException fromSavedFlags(const CONTEXT& context) {
-    const std::uint32_t mxcsr = savedMxcsr(context);
-    const std::uint32_t raised = mxcsr & ~(mxcsr >> 7) & 0x3Fu;
-    if ((raised & 0x01u) != 0) return FloatingPointException::invalid;
-    if ((raised & 0x04u) != 0) return FloatingPointException::divideByZero;
-    if ((raised & 0x08u) != 0) return FloatingPointException::overflow;
-    return FloatingPointException::invalid;
-}
-
-// Which of the armed exceptions a structured exception is; false for any
-// other exception, which is left to the system.
-bool armedException(const EXCEPTION_POINTERS& info, FloatingPointException& exception) {
-    switch (info.ExceptionRecord->ExceptionCode) {
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_STACK_CHECK: exception = FloatingPointException::invalid; return true;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:  // the quotient of an integer division does not fit
-        exception = FloatingPointException::divideByZero;
-        return true;
-    case EXCEPTION_FLT_OVERFLOW: exception = FloatingPointException::overflow; return true;
-    case floatMultipleFaults:
-    case floatMultipleTraps: exception = fromSavedFlags(*info.ContextRecord); return true;
-    default: return false;
-    }
-}
-
-// Runs in the thread that did the arithmetic, on its own stack.  The
-// handler reports and ends the process; it never returns.
-LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
-    FloatingPointException exception = FloatingPointException::invalid;
-    if (!armedException(*info, exception)) return EXCEPTION_CONTINUE_SEARCH;
-    // The end of the run computes nothing that could trap again.
-    loadControlWords(x87AllMasked, sseAllMasked);
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
-    ::ExitProcess(1);
 }
 
 }  // namespace
@@ -330,15 +253,6 @@ bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     if (!::GetFileInformationByHandle(win32(handle), &info)) return false;
     identity = {info.dwVolumeSerialNumber,
                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-    return true;
-}
-
-bool WindowsSystem::armFloatingPointTraps(TrapHandler handler) {
-    installedTrapHandler = handler;
-    // First in the chain: the trap is reported before any frame's handler
-    // sees it, and the system never shows its own report of the crash.
-    if (::AddVectoredExceptionHandler(1, onException) == nullptr) return false;
-    loadControlWords(x87Armed, sseArmed);
     return true;
 }
 

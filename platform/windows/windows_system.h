@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/system.h"
+#include "platform/x86/x86_floating_point.h"
 
 namespace platform {
 
@@ -25,7 +26,10 @@ public:
     Failure close(FileHandle handle) override;
     Failure remove(const char* name) override;
     bool identity(FileHandle handle, FileIdentity& identity) override;
+    bool canTrapFloatingPoint() override;
     bool armFloatingPointTraps(TrapHandler handler) override;
+    void holdFloatingPointTraps() override;
+    void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:
@@ -42,6 +46,8 @@ private:
     char line_[lineCapacity] = {};
     std::size_t lineStart_ = 0;
     std::size_t lineEnd_ = 0;
+
+    x86::ControlWords heldControl_{};  // saved by the hold, for its release
 };
 
 }  // namespace platform

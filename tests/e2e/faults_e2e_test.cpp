@@ -299,7 +299,7 @@ TEST_F(FaultRun, NonBlockingConsolePipesAreWaitedFor) {
     }
 }
 
-TEST_F(FaultRun, AFileSizeLimitIsLackOfSpace) {
+TEST_F(FaultRun, AFileSizeLimitIsLackOfSpaceNamedForWhatItIs) {
     put("KVR_coeff_00.inp", coefficientFile());
     for (long limit : {512L, 0L}) {
         SCOPED_TRACE(limit);
@@ -308,7 +308,7 @@ TEST_F(FaultRun, AFileSizeLimitIsLackOfSpace) {
         e2e::Result result = start("1500\n", options);
         EXPECT_EQ(result.output, dialogue(0));
         EXPECT_EQ(result.errors,
-                  "\r\nrun-time error F6422: CLOSE(coeff_talvorin-7.dat)\r\n- no space left on the device\r\n");
+                  "\r\nrun-time error F6422: CLOSE(coeff_talvorin-7.dat)\r\n- file size limit exceeded\r\n");
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(get("coeff_talvorin-7.dat"), report.substr(0, static_cast<std::size_t>(limit)));
     }
@@ -327,6 +327,13 @@ e2e::Options traced(const std::string& reportPath, const std::string& injection)
     options.launcher = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o", "/dev/null",
                         "-P", reportPath, "-e", "inject=" + injection};
     return options;
+}
+
+// A relative path given to the tracer is announced on the error stream.
+std::string withoutTracerNotice(const std::string& errors) {
+    const std::string notice = "strace: Requested path";
+    if (errors.compare(0, notice.size(), notice) != 0) return errors;
+    return errors.substr(errors.find('\n') + 1);
 }
 
 TEST_F(FaultRun, InterruptedOpensAndCutsOfTheReportAreRetried) {
@@ -354,6 +361,94 @@ TEST_F(FaultRun, AReportWriteThatTakesNothingFails) {
     EXPECT_EQ(result.errors.substr(0, failed.size()), failed);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(get("coeff_talvorin-7.dat"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A read inside the coefficient file that gives nothing (a file still being
+// written looks so for a moment) is the end of the data, once and for all:
+// the statement that still needs values fails, however much follows.
+TEST_F(FaultRun, AnEmptyReadInsideTheCoefficientFileEndsItsData) {
+    if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
+    for (const std::string when : {"1", "5", "20"}) {
+        SCOPED_TRACE("the read that gives nothing: " + when);
+        fresh();
+        put("KVR_coeff_00.inp", coefficientFile());
+        e2e::Result result =
+            start("1500\n", traced(path("KVR_coeff_00.inp"), "pread64:retval=0:when=" + when));
+        EXPECT_EQ(result.output, dialogue(0));
+        EXPECT_EQ(result.errors, coefficientsEnd);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The system's cause of a failing open or write of the report, each named as
+// it is: the number stays that of the statement, the phrase says why.
+TEST_F(FaultRun, TheSystemsCauseIsNamedTruly) {
+    if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
+    struct Case {
+        std::string injection;
+        std::string errors;
+        std::string output;
+        std::string report;
+    };
+    const std::string oldReport(3000, '#');
+    const std::vector<Case> cases = {
+        {"pwrite64:error=EPIPE",
+         "\r\nrun-time error F6421: CLOSE(coeff_talvorin-7.dat)\r\n- reader of the pipe has gone\r\n",
+         dialogue(0), ""},
+        {"openat:error=ENOMEM:when=1",
+         "\r\nrun-time error F6414: OPEN(coeff_talvorin-7.dat)\r\n- not enough memory\r\n", "", oldReport},
+        // The read-write opening fails for a cause that a read-only one would hide.
+        {"openat:error=EIO:when=1",
+         "\r\nrun-time error F6414: OPEN(coeff_talvorin-7.dat)\r\n- input/output error on the device\r\n", "",
+         oldReport},
+        {"openat:error=EMFILE:when=1",
+         "\r\nrun-time error F6417: OPEN(coeff_talvorin-7.dat)\r\n- too many files open\r\n", "", oldReport},
+        {"openat:error=ENOSPC:when=1",
+         "\r\nrun-time error F6414: OPEN(coeff_talvorin-7.dat)\r\n- no space left on the device\r\n", "",
+         oldReport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.injection);
+        fresh();
+        put("KVR_coeff_00.inp", coefficientFile());
+        put("coeff_talvorin-7.dat", oldReport);
+        // The name as the program gives it: the tracer matches an opening by
+        // the name it is given, and says so on the error stream first.
+        e2e::Result result = start("1500\n", traced("coeff_talvorin-7.dat", c.injection));
+        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(withoutTracerNotice(result.errors), c.errors);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), c.report);
+    }
+}
+
+// With the standard output closed and the null device refused, the report's
+// descriptor lands on 1 and must move above the standard streams; under a
+// limit of three descriptors there is no room, which is too many open files.
+TEST_F(FaultRun, NoRoomAboveTheStandardStreamsIsTooManyOpenFiles) {
+    if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
+    if (SANITIZED_PROGRAM) {
+        GTEST_SKIP() << "the sanitizers' own start-up waits for ever for a free standard descriptor";
+    }
+    put("KVR_coeff_00.inp", coefficientFile());
+    e2e::Options options;
+    options.closedDescriptors = {1};
+    options.launcher = {"env",  "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o", "/dev/null", "-P",
+                        "/dev/null", "-e", "inject=openat:error=EACCES", "prlimit", "--nofile=3:3"};
+    e2e::Result result = start("1500\n", options);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "\r\nrun-time error F6417: OPEN(coeff_talvorin-7.dat)\r\n- too many files open\r\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), "") << "made by the opening, and not kept";
 }
 
 }  // namespace

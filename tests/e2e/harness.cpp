@@ -124,9 +124,13 @@ std::string copyForAnyone(const std::string& program, const std::string& directo
 [[noreturn]] void startProgram(const std::string& executable, const std::string& directory,
                                Input mode, const Streams& streams, const Options& options,
                                bool dropPrivileges) {
+    // The run is a process group of its own, so that a timeout ends the
+    // programs a launcher starts too.
     if (mode == Input::terminal) {
         ::setsid();
         ::ioctl(streams.slave, TIOCSCTTY, 0);
+    } else {
+        ::setpgid(0, 0);
     }
     ::dup2(streams.childIn, STDIN_FILENO);
     ::dup2(streams.childOut, STDOUT_FILENO);
@@ -208,9 +212,12 @@ Result collect(pid_t child, Streams& streams, const std::string& input, Input mo
             }
             sendInput(streams, input, mode, options.closeInput);
         }
-        if (!exited && !result.timedOut && options.timeoutSeconds > 0 &&
+        // Past the time, the whole run is killed, whether or not the program
+        // started first has ended: what it left behind may hold the streams open.
+        if (!result.timedOut && options.timeoutSeconds > 0 &&
             std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
+            ::kill(-child, SIGKILL);
+            if (!exited) ::kill(child, SIGKILL);
             result.timedOut = true;
         }
         if (!exited && ::waitpid(child, &raw, WNOHANG) == child) exited = true;

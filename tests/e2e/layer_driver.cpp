@@ -13,9 +13,9 @@
 
 #include "platform/native_system.h"
 #include "textio/free_form_output.h"
-#include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
+#include "textio/run.h"
+#include "textio/unit.h"
 
 namespace {
 
@@ -39,13 +39,14 @@ void writeItems(textio::Runtime& run, int unit, const std::string& rest) {
 void readLine(textio::Runtime& run, int unitNumber) {
     textio::Unit& unit = textio::startInputStatement(run, unitNumber);
     std::string line = " got:";
-    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
         if (c != '\r') line += static_cast<char>(c);
     }
-    if (unit.isConsole()) run.console.typedLineEnded();
+    unit.unreadChar();  // the line feed ends the record
+    unit.endInputRecord(run);
     textio::Unit& out = textio::startOutputStatement(run, textio::consoleOutputUnit);
-    textio::appendToRecord(run, out, line.data(), line.size());
-    textio::endOutputRecord(run, out);
+    out.appendToRecord(run, line.data(), line.size());
+    out.endOutputRecord(run);
 }
 
 }  // namespace
@@ -53,8 +54,7 @@ void readLine(textio::Runtime& run, int unitNumber) {
 int main(int argc, char** argv) {
     static platform::NativeSystem system;
     static textio::Runtime run(system);
-    run.argumentCount = argc;
-    run.arguments = argv;
+    run.setCommandLine(argc, argv);
     textio::startRun(run);
 
     std::ifstream script("script");

@@ -17,7 +17,6 @@
 #include "textio/format.h"
 #include "textio/run.h"
 #include "textio/open_close.h"
-#include "textio/record.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
 #include "textio/open_close.h"
-#include "textio/record.h"
 
 using fuzzing::countAndUnwind;
 using fuzzing::failures;

@@ -59,7 +59,10 @@ public:
         return true;
     }
     void prepareStandardStreams() override {}
-    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }
+    bool canTrapFloatingPoint() override { return true; }
+    bool armFloatingPointTraps(platform::TrapHandler) override { return true; }  // nothing is armed
+    void holdFloatingPointTraps() override {}
+    void releaseFloatingPointTraps() override {}
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }
 
 protected:

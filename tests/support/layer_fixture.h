@@ -12,7 +12,6 @@
 #include "tests/support/test_system.h"
 #include "textio/free_form_output.h"
 #include "textio/open_close.h"
-#include "textio/record.h"
 #include "textio/run.h"
 
 namespace support {
@@ -36,7 +35,7 @@ struct LayerFixture : ::testing::Test {
         textio::Unit& u = textio::startInputStatement(run, unit);
         std::string bytes;
         try {
-            for (;;) bytes += static_cast<char>(textio::nextChar(run, u));
+            for (;;) bytes += static_cast<char>(u.nextChar(run));
         } catch (const support::RaisedError& raised) {
             EXPECT_EQ(raised.errorNumber, 6501);
         }

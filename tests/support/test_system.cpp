@@ -48,6 +48,11 @@ platform::Failure TestSystem::readAt(platform::FileHandle handle, std::uint64_t 
         count = 0;
         return readFault;
     }
+    if (emptyReadAt && (*emptyReadAt)-- == 0) {
+        emptyReadAt.reset();
+        count = 0;
+        return platform::Failure::none;
+    }
     return files_.readAt(handle, position, buffer, size, count);
 }
 
@@ -83,9 +88,9 @@ bool TestSystem::identity(platform::FileHandle handle, platform::FileIdentity& i
     return files_.identity(handle, identity);
 }
 
-bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return true; }
+bool TestSystem::armFloatingPointTraps(platform::TrapHandler) { return !trapsUnavailable; }
 
-bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return true; }
+bool TestSystem::atOrderlyExit(platform::ExitRoutine) { return !exitRoutineRefused; }
 
 void TestSystem::endProcess(int status) { throw ProcessExit{status}; }
 

@@ -40,8 +40,12 @@ public:
     platform::Failure writeFault = platform::Failure::noSpace;
     platform::Failure cutFault = platform::Failure::none;
     platform::Failure readFault = platform::Failure::none;
+    // The file read after this many more gives 0 bytes, as at a momentary end.
+    std::optional<std::size_t> emptyReadAt;
     platform::Failure closeFault = platform::Failure::none;  // the file is closed, then this is reported
     bool identityUnknown = false;  // the system cannot tell which file a handle is on
+    bool trapsUnavailable = false;  // the floating-point traps cannot be armed
+    bool exitRoutineRefused = false;  // no routine can be registered for the orderly exit
     std::size_t outputWrites = 0;  // calls of writeStream on the standard output
 
     void prepareStandardStreams() override {}
@@ -60,7 +64,11 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
+    // The traps are never armed here (a test arms them itself); the holds are the native ones.
+    bool canTrapFloatingPoint() override { return true; }
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
+    void holdFloatingPointTraps() override { files_.holdFloatingPointTraps(); }
+    void releaseFloatingPointTraps() override { files_.releaseFloatingPointTraps(); }
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
 protected:

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
@@ -10,8 +9,6 @@
 namespace {
 
 using support::expectFailure;
-using support::readFile;
-using support::writeFile;
 using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
@@ -27,11 +24,12 @@ TEST_F(ConsoleInput, ReadingAtATerminalEndsThePromptLineFirst) {
         textio::Unit& in = textio::startInputStatement(fresh, consoleInputUnit);
         EXPECT_EQ(console.output, terminals ? "Prompt:\r\n" : "Prompt:");
         std::string line;
-        for (unsigned char c = textio::nextChar(fresh, in); c != '\n'; c = textio::nextChar(fresh, in)) {
+        for (unsigned char c = in.nextChar(fresh); c != '\n'; c = in.nextChar(fresh)) {
             line += static_cast<char>(c);
         }
         EXPECT_EQ(line, terminals ? "42\r" : "42");
-        fresh.console.typedLineEnded();  // the typed line end ended the console line
+        in.unreadChar();
+        in.endInputRecord(fresh);  // the typed line end ended the console line
         textio::writeFreeFormText(fresh, consoleOutputUnit, {{" ", 1}});
         textio::closeAllUnits(fresh);
         EXPECT_EQ(console.output, "Prompt:\r\n \r\n") << "the same bytes either way";
@@ -59,7 +57,7 @@ TEST_F(ConsoleInput, InputLimits) {
         textio::Runtime fresh(console, support::throwRaisedError);
         textio::Unit& in = textio::startInputStatement(fresh, consoleInputUnit);
         auto raised = expectFailure([&] {
-            while (textio::nextChar(fresh, in) != '\n') {
+            while (in.nextChar(fresh) != '\n') {
             }
             throw support::RaisedError{'-', 0, textio::StatementKind::none, "", ""};
         });

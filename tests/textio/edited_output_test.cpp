@@ -15,7 +15,6 @@
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
 #include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "textio/failures.h"
 #include "textio/free_form_output.h"
 #include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace {
@@ -49,8 +48,7 @@ TEST(FailureReport, LayoutForEveryStatementKind) {
     };
     for (const Case& c : cases) {
         support::TestSystem system;
-        textio::Runtime run(system);
-        textio::writeFailureReport(run, c.failure);
+        textio::writeFailureReport(system, c.failure);
         EXPECT_EQ(system.errors, c.bytes);
     }
 }
@@ -60,6 +58,46 @@ TEST(FailureReport, EveryNumberOfTheLayerHasAMessage) {
                        6415, 6416, 6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503, 6504, 6505,
                        6700, 6980, 6981, 6983, 6987, 6988, 6989, 6991}) {
         EXPECT_FALSE(textio::messageText(number).empty()) << number;
+    }
+}
+
+// The one mapping of a platform failure to what a failing statement reports.
+TEST(FailureReport, PlatformFailuresBecomeANumberAndAPhrase) {
+    using platform::Failure;
+    using textio::FileOperation;
+    struct Case {
+        FileOperation operation;
+        Failure failure;
+        int errorNumber;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {FileOperation::open, Failure::notFound, 6416, "file not found"},
+        {FileOperation::open, Failure::exists, 6415, "file already exists"},
+        {FileOperation::open, Failure::tooManyOpen, 6417, "too many files open"},
+        {FileOperation::open, Failure::invalidName, 6412, "invalid file name or setting"},
+        {FileOperation::open, Failure::accessDenied, 6414, "access to the file denied"},
+        {FileOperation::open, Failure::locked, 6414, "access to the file denied"},
+        {FileOperation::open, Failure::ioError, 6414, "input/output error on the device"},
+        {FileOperation::open, Failure::noSpace, 6414, "no space left on the device"},
+        {FileOperation::open, Failure::noMemory, 6414, "not enough memory"},
+        {FileOperation::read, Failure::readFailed, 6500, "read failed"},
+        {FileOperation::read, Failure::ioError, 6500, "input/output error on the device"},
+        {FileOperation::write, Failure::noSpace, 6422, "no space left on the device"},
+        {FileOperation::write, Failure::accessDenied, 6421, "write access to the file denied"},
+        {FileOperation::write, Failure::locked, 6421, "write access to the file denied"},
+        {FileOperation::write, Failure::ioError, 6421, "input/output error on the device"},
+        {FileOperation::write, Failure::fileTooLarge, 6422, "file size limit exceeded"},
+        {FileOperation::write, Failure::readerGone, 6421, "reader of the pipe has gone"},
+    };
+    for (const Case& c : cases) {
+        const textio::RunTimeError failure =
+            textio::fileFailure(c.operation, c.failure, StatementKind::write, "r.dat");
+        EXPECT_EQ(failure.prefix, 'F');
+        EXPECT_EQ(failure.errorNumber, c.errorNumber) << c.message;
+        EXPECT_EQ(failure.message, c.message) << c.errorNumber;
+        EXPECT_EQ(failure.fileName, "r.dat");
+        EXPECT_EQ(failure.kind, StatementKind::write);
     }
 }
 
@@ -86,7 +124,7 @@ TEST_F(EndOfRun, AFailureReportsThenWritesEveryFileAndEndsWithStatusOne) {
     textio::openUnit(run, 7, "empty.inp", 9);
     int status = exitStatusOf([&] {
         textio::Unit& unit = textio::startInputStatement(run, 7);
-        textio::nextChar(run, unit);
+        unit.nextChar(run);
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(system.errors, "\r\nrun-time error F6501: READ(empty.inp)\r\n- end of data\r\n");
@@ -121,6 +159,44 @@ TEST(StartUp, AFailureBeforeTheProgramHasItsOwnForm) {
     support::TestSystem system;
     EXPECT_EQ(exitStatusOf([&] { textio::failStartUp(system, 6002, "no floating point"); }), 255);
     EXPECT_EQ(system.errors, "\r\nruntime error R6002\r\n- no floating point\r\n");
+}
+
+// Each failure that the start of the run can meet: its report alone, and
+// exit status 255; a start that fails at the traps goes no further.
+TEST(StartUp, EachFailureOfTheStartEndsTheProcessWith255) {
+    struct Case {
+        bool trapsUnavailable;
+        bool exitRoutineRefused;
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "\r\nruntime error R6002\r\n- floating-point support not available\r\n"},
+        {false, true, "\r\nruntime error R6008\r\n- cannot register the end of the run\r\n"},
+        {true, true, "\r\nruntime error R6002\r\n- floating-point support not available\r\n"},
+    };
+    for (const Case& c : cases) {
+        support::TestSystem system;
+        system.trapsUnavailable = c.trapsUnavailable;
+        system.exitRoutineRefused = c.exitRoutineRefused;
+        textio::Runtime run(system);
+        EXPECT_EQ(exitStatusOf([&] { textio::startRun(run); }), 255) << c.errors;
+        EXPECT_EQ(system.errors, c.errors);
+        EXPECT_EQ(system.output, "");
+    }
+}
+
+TEST(StartUp, AStartThatMeetsNoFailureWritesNothing) {
+    support::TestSystem system;
+    textio::Runtime run(system);
+    textio::startRun(run);
+    EXPECT_EQ(system.errors, "");
+    EXPECT_EQ(system.output, "");
+}
+
+TEST(StartUp, NoMemoryForTheProgramsDataIsAStartUpFailure) {
+    support::TestSystem system;
+    EXPECT_EQ(exitStatusOf([&] { textio::failStartUp(system, textio::startUp::noMemory); }), 255);
+    EXPECT_EQ(system.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
 }
 
 TEST_F(EndOfRun, AFileThatFailsAtItsCloseIsNoSuccess) {

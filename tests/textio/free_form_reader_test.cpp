@@ -13,7 +13,6 @@
 #include "tests/support/test_system.h"
 #include "textio/free_form_output.h"
 #include "textio/run.h"
-#include "textio/record.h"
 #include "textio/open_close.h"
 
 namespace {
@@ -163,7 +162,7 @@ TEST(ConsoleLine, TheTypedLineEndsThePromptLine) {
     const Outcome epoch = readOne(run, consoleInputUnit);
     EXPECT_EQ(epoch.value, 1500.0);
     EXPECT_EQ(sys.output, "Give Time (0 to 1900 AD):\r\n");
-    EXPECT_FALSE(run.console.lineEndPending());
+    EXPECT_FALSE(run.console().lineEndPending());
 }
 
 struct FileCase {

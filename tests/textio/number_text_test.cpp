@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/native_system.h"
 #include "tests/support/floating_point_traps.h"
+#include "textio/platform_trap_hold.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ using textio::convertNumberText;
 using textio::NumberTextStatus;
 using textio::readRepeatCount;
 using textio::RepeatCountStatus;
+
+textio::NoTrapsArmed noTraps;  // the test process has its traps disarmed but where a test arms them
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -108,7 +112,7 @@ TEST(NumberText, ConvertsTheSyntax) {
     };
     for (const Row& row : rows) {
         double value = 12345.0;
-        ASSERT_EQ(convertNumberText(row.text, value), NumberTextStatus::ok) << row.text;
+        ASSERT_EQ(convertNumberText(row.text, value, noTraps), NumberTextStatus::ok) << row.text;
         EXPECT_EQ(bitsOf(value), bitsOf(row.value)) << row.text << " gave " << value;
     }
 }
@@ -136,12 +140,13 @@ TEST(NumberText, RejectsWhatIsNotANumberAndWhatIsTooLarge) {
     };
     for (const Row& row : rows) {
         double value = 12345.0;
-        EXPECT_EQ(convertNumberText(row.text, value), row.status) << '"' << row.text << '"';
+        EXPECT_EQ(convertNumberText(row.text, value, noTraps), row.status) << '"' << row.text << '"';
+        EXPECT_EQ(textio::convertNumberTextExactly(row.text, value, noTraps), row.status) << row.text;
         EXPECT_EQ(value, 12345.0) << row.text;
     }
     // A NUL byte is a character like any other, not the end of the text.
     double value = 0.0;
-    EXPECT_EQ(convertNumberText(std::string_view("15\0", 3), value), NumberTextStatus::notANumber);
+    EXPECT_EQ(convertNumberText(std::string_view("15\0", 3), value, noTraps), NumberTextStatus::notANumber);
 }
 
 // At most 24 significant digits take part.  2^53 + 1 = 9007199254740993 is a
@@ -163,12 +168,12 @@ TEST(NumberText, DigitsPastTheTwentyFourthTakeNoPart) {
     };
     for (const Row& row : rows) {
         double value = 0.0;
-        ASSERT_EQ(convertNumberText(row.text, value), NumberTextStatus::ok) << row.text;
+        ASSERT_EQ(convertNumberText(row.text, value, noTraps), NumberTextStatus::ok) << row.text;
         EXPECT_EQ(bitsOf(value), bitsOf(reference(row.sameAs))) << row.text;
     }
     // The same value with one more digit taking part rounds up.
     double above = 0.0;
-    ASSERT_EQ(convertNumberText("9007199254740993.00000001", above), NumberTextStatus::ok);
+    ASSERT_EQ(convertNumberText("9007199254740993.00000001", above, noTraps), NumberTextStatus::ok);
     EXPECT_EQ(above, 9007199254740994.0);
 }
 
@@ -188,8 +193,11 @@ TEST(NumberText, AgreesAcrossTheFastPathBounds) {
     };
     for (const char* text : texts) {
         double value = 0.0;
-        ASSERT_EQ(convertNumberText(text, value), NumberTextStatus::ok) << text;
+        ASSERT_EQ(convertNumberText(text, value, noTraps), NumberTextStatus::ok) << text;
         EXPECT_EQ(bitsOf(value), bitsOf(reference(text))) << text;
+        double exactly = 0.0;  // the exact conversion alone, past the fast path
+        ASSERT_EQ(textio::convertNumberTextExactly(text, exactly, noTraps), NumberTextStatus::ok);
+        EXPECT_EQ(bitsOf(exactly), bitsOf(reference(text))) << text;
     }
 }
 
@@ -243,10 +251,12 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
         {"9.87654321d22", NumberTextStatus::ok, "9.87654321e22"},
         {"1234567.25-22", NumberTextStatus::ok, "1234567.25e-22"},
     };
+    platform::NativeSystem system;
+    textio::PlatformTrapHold traps(system);  // the platform's own hold, as the reader's
     support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     for (const Row& row : rows) {
         double value = 0.0;
-        const NumberTextStatus status = convertNumberText(row.text, value);
+        const NumberTextStatus status = convertNumberText(row.text, value, traps);
         support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         EXPECT_EQ(status, row.status) << row.text;
         if (row.sameAs != nullptr) {
@@ -292,7 +302,7 @@ TEST(NumberText, MatchesAnExactReferenceOnRandomTexts) {
 
         const double expected = reference(plain);
         double value = 0.0;
-        const NumberTextStatus status = convertNumberText(text, value);
+        const NumberTextStatus status = convertNumberText(text, value, noTraps);
         if (std::isinf(expected)) {
             ASSERT_EQ(status, NumberTextStatus::tooLarge) << text;
             continue;

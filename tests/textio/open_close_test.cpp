@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
@@ -13,9 +12,6 @@ namespace {
 
 using support::expectFailure;
 using support::readFile;
-using support::writeFile;
-using textio::consoleInputUnit;
-using textio::consoleOutputUnit;
 
 using OpenClose = support::LayerFixture;
 
@@ -23,7 +19,7 @@ TEST_F(OpenClose, MissingFileIsCreatedEvenForReading) {
     open(7, "missing.inp");
     EXPECT_TRUE(support::fileExists("missing.inp"));
     textio::Unit& unit = textio::startInputStatement(run, 7);
-    auto raised = expectFailure([&] { textio::nextChar(run, unit); });
+    auto raised = expectFailure([&] { unit.nextChar(run); });
     EXPECT_EQ(raised.errorNumber, 6501);
     EXPECT_EQ(raised.fileName, "missing.inp");
     EXPECT_EQ(raised.kind, textio::StatementKind::read);
@@ -43,6 +39,9 @@ TEST_F(OpenClose, NamesAreTrimmedAndDevicesRecognised) {
 
     open(10, "con");  // the console
     write(10, {"shown"});
+    auto badStatus = expectFailure([&] { close(10, "KEPT"); });
+    EXPECT_EQ(badStatus.errorNumber, 6412);
+    EXPECT_EQ(badStatus.fileName, "con") << "a unit on the console keeps the name it was opened by";
     close(10);
     EXPECT_EQ(system.output, "shown");
 }

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/layer_fixture.h"
 
 namespace {
 
-using support::expectFailure;
 using support::readFile;
-using support::writeFile;
-using textio::consoleInputUnit;
 using textio::consoleOutputUnit;
 
 using Record = support::LayerFixture;
@@ -67,9 +63,9 @@ TEST_F(Record, FirstCharacterControl) {
         textio::Runtime fresh(console, support::throwRaisedError);
         for (const std::string& record : c.records) {
             textio::Unit& unit = textio::startOutputStatement(fresh, consoleOutputUnit);
-            textio::appendToRecord(fresh, unit, record.data(), record.size());
-            unit.record.pendingBlanks = 3;  // blanks owed at the end are not shown
-            textio::endOutputRecord(fresh, unit);
+            unit.appendToRecord(fresh, record.data(), record.size());
+            unit.addPendingBlanks(3);  // blanks owed at the end are not shown
+            unit.endOutputRecord(fresh);
         }
         EXPECT_EQ(console.output, c.shown) << c.records.front();
         textio::closeAllUnits(fresh);
@@ -92,8 +88,8 @@ TEST_F(Record, UnitZeroIsTheConsoleUntilAFileIsOpenedAndAfterItIsClosed) {
 TEST_F(Record, EachRecordGoesOutInOneWriteWithThePendingLineEnd) {
     auto record = [&](const std::string& text) {
         textio::Unit& unit = textio::startOutputStatement(run, consoleOutputUnit);
-        textio::appendToRecord(run, unit, text.data(), text.size());
-        textio::endOutputRecord(run, unit);
+        unit.appendToRecord(run, text.data(), text.size());
+        unit.endOutputRecord(run);
     };
     record(" first");
     record("0second");

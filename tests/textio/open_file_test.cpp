@@ -1,4 +1,4 @@
-// File buffers: blocks, the cut at the first output, the end of the data, and every way
+// Files behind units: blocks, the cut at the first output, the end of the data, and every way
 // a write, cut or close can fail.
 #include <gtest/gtest.h>
 
@@ -14,12 +14,10 @@ namespace {
 using support::expectFailure;
 using support::readFile;
 using support::writeFile;
-using textio::consoleInputUnit;
-using textio::consoleOutputUnit;
 
-using FileBuffer = support::LayerFixture;
+using OpenFile = support::LayerFixture;
 
-TEST_F(FileBuffer, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
+TEST_F(OpenFile, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
     writeFile("old.txt", std::string(3000, 'x'));
     open(4, "old.txt");
     EXPECT_EQ(readFile("old.txt").size(), 3000u);
@@ -34,7 +32,7 @@ TEST_F(FileBuffer, ExistingFileIsCutAtTheFirstOutputNotAtTheOpening) {
     EXPECT_EQ(readFile("kept.txt"), "old contents");
 }
 
-TEST_F(FileBuffer, WrittenInBlocksOf1024Bytes) {
+TEST_F(OpenFile, WrittenInBlocksOf1024Bytes) {
     open(6, "big.txt");
     const std::string item(60, 'z');  // 63 bytes a record
     for (int i = 0; i < 16; ++i) write(6, {item});  // 1008 bytes
@@ -45,7 +43,7 @@ TEST_F(FileBuffer, WrittenInBlocksOf1024Bytes) {
     EXPECT_EQ(readFile("big.txt").size(), 17u * 63u);
 }
 
-TEST_F(FileBuffer, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
+TEST_F(OpenFile, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"1 2\r\n3\r\n", "1 2\r\n3\r\n"},
@@ -63,13 +61,14 @@ TEST_F(FileBuffer, InputDeliversEveryByteAndSuppliesAFinalLineFeed) {
     }
 }
 
-TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
-    // Read to the end of data that lack a final line feed, then let the file grow.
+TEST_F(OpenFile, TheEndOfTheDataIsFinalAndItsSuppliedLineFeedIsNoByteOfTheFile) {
+    // Read to the end of data that lack a final line feed, then let the file grow:
+    // what it gains after the end was met is no part of this unit's input.
     writeFile("growing.txt", "12 -3");
     open(18, "growing.txt");
     textio::Unit& unit = textio::startInputStatement(run, 18);
     std::string first;
-    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
+    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
         first += static_cast<char>(c);
     }
     EXPECT_EQ(first, "12 -3");
@@ -78,12 +77,18 @@ TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
         std::fputs("-4\n", file);
         std::fclose(file);
     }
-    std::string second;
-    for (unsigned char c = textio::nextChar(run, unit); c != '\n'; c = textio::nextChar(run, unit)) {
-        second += static_cast<char>(c);
-    }
-    EXPECT_EQ(second, "-4") << "no byte of the grown file is lost";
+    auto ended = expectFailure([&] { unit.nextChar(run); });
+    EXPECT_EQ(ended.errorNumber, 6501);
+    EXPECT_EQ(ended.kind, textio::StatementKind::read);
+    EXPECT_EQ(ended.fileName, "growing.txt");
     close(18);
+
+    // A read inside the file that gives nothing ends the data there too.
+    writeFile("paused.txt", std::string(1024, '1') + " 2\n");
+    open(20, "paused.txt");
+    system.emptyReadAt = 1;  // the second block's read gives 0 bytes, the third would give data
+    EXPECT_EQ(drain(20), std::string(1024, '1') + "\n");
+    close(20);
 
     // Output after the supplied line feed goes on right after the file's last byte.
     writeFile("ended.txt", "12 -3");
@@ -94,7 +99,7 @@ TEST_F(FileBuffer, TheLineFeedSuppliedAtTheEndIsNoByteOfTheFile) {
     EXPECT_EQ(readFile("ended.txt"), "12 -3 x\r\n");
 }
 
-TEST_F(FileBuffer, WriteFailuresKeepTheRecordsBeforeThem) {
+TEST_F(OpenFile, WriteFailuresKeepTheRecordsBeforeThem) {
     open(16, "full.txt");
     const std::string item(60, 'r');
     system.fileWriteBudget = 1024 + 100;  // the second block only partly fits
@@ -122,7 +127,7 @@ TEST_F(FileBuffer, WriteFailuresKeepTheRecordsBeforeThem) {
     EXPECT_EQ(atClose.kind, textio::StatementKind::close);
 }
 
-TEST_F(FileBuffer, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
+TEST_F(OpenFile, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
     writeFile("locked.dat", "old report\r\n");
     open(0, "locked.dat");
     system.cutFault = platform::Failure::accessDenied;
@@ -134,7 +139,7 @@ TEST_F(FileBuffer, AFileThatCannotBeCutFailsAtTheFirstOutputAndIsUntouched) {
     EXPECT_EQ(system.output, "");
 }
 
-TEST_F(FileBuffer, AFailingCloseIsReportedWithItsCause) {
+TEST_F(OpenFile, AFailingCloseIsReportedWithItsCause) {
     struct Case {
         platform::Failure fault;
         int errorNumber;
@@ -156,11 +161,11 @@ TEST_F(FileBuffer, AFailingCloseIsReportedWithItsCause) {
         EXPECT_EQ(raised.fileName, "closed.dat");
         EXPECT_EQ(raised.message, c.message);
         EXPECT_EQ(readFile("closed.dat"), " kept\r\n") << "the block was written before the close";
-        EXPECT_EQ(run.units.find(20), nullptr) << "the unit is closed all the same";
+        EXPECT_EQ(run.units().find(20), nullptr) << "the unit is closed all the same";
     }
 }
 
-TEST_F(FileBuffer, AWriteFailureStatesItsCause) {
+TEST_F(OpenFile, AWriteFailureStatesItsCause) {
     const std::vector<std::pair<platform::Failure, std::string>> cases = {
         {platform::Failure::ioError, "input/output error on the device"},
         {platform::Failure::accessDenied, "write access to the file denied"},

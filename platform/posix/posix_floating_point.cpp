@@ -1,0 +1,67 @@
+// The floating-point control of the POSIX platform: the traps are armed
+// through the C library's environment and reported by SIGFPE; they are held
+// through the two control words on x86 and through the environment elsewhere.
+#include "platform/posix/posix_system.h"
+
+#include <cfenv>
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int trappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
+
+void onSignal(int, siginfo_t* info, void*) {
+    FloatingPointException exception = FloatingPointException::invalid;
+    switch (info->si_code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV: exception = FloatingPointException::divideByZero; break;
+    case FPE_FLTOVF: exception = FloatingPointException::overflow; break;
+    default: break;
+    }
+    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
+    _exit(1);
+}
+
+}  // namespace
+
+// A processor that cannot trap (most 64-bit ARM ones) refuses the enabling:
+// the C library reads the control back and finds the bits not taken.
+bool PosixSystem::canTrapFloatingPoint() {
+    std::fenv_t before{};
+    if (std::fegetenv(&before) != 0) return false;
+    const bool enabled = feenableexcept(trappedExceptions) != -1;
+    std::fesetenv(&before);
+    return enabled;
+}
+
+bool PosixSystem::armFloatingPointTraps(TrapHandler handler) {
+    installedTrapHandler = handler;
+    struct sigaction action {};
+    action.sa_sigaction = onSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGFPE, &action, nullptr) != 0) return false;
+    if (std::fesetround(FE_TONEAREST) != 0) return false;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return feenableexcept(trappedExceptions) != -1;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// The reader holds the traps once per number on its slow path: the two
+// control words are far cheaper to save than the whole environment.
+void PosixSystem::holdFloatingPointTraps() { heldControl_ = x86::holdTraps(); }
+void PosixSystem::releaseFloatingPointTraps() { x86::releaseTraps(heldControl_); }
+
+#else
+
+void PosixSystem::holdFloatingPointTraps() { std::feholdexcept(&heldControl_); }
+void PosixSystem::releaseFloatingPointTraps() { std::fesetenv(&heldControl_); }
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+# cmake -DDIR=<directory> -P include_layers.cmake
+#
+# Fails when two files of DIR depend on each other through their
+# "textio/..." includes, directly or round a loop.  A .cpp and its .h count
+# as one file, so a header and its source may include each other freely.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED DIR)
+  message(FATAL_ERROR "usage: cmake -DDIR=<directory> -P include_layers.cmake")
+endif()
+
+get_filename_component(DIR "${DIR}" ABSOLUTE)
+file(GLOB sources RELATIVE "${DIR}" "${DIR}/*.h" "${DIR}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "no sources in ${DIR}")
+endif()
+
+set(stems "")
+foreach(source IN LISTS sources)
+  get_filename_component(stem "${source}" NAME_WE)
+  list(APPEND stems "${stem}")
+  file(STRINGS "${DIR}/${source}" lines
+       REGEX "^[ \t]*#[ \t]*include[ \t]*\"textio/[A-Za-z0-9_]+\\.h\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".*\"textio/([A-Za-z0-9_]+)\\.h\".*" "\\1" used "${line}")
+    if(NOT used STREQUAL stem)
+      list(APPEND uses_${stem} "${used}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES stems)
+
+# reaches_X: every file that X depends on, directly or through others.
+foreach(stem IN LISTS stems)
+  set(reaches_${stem} ${uses_${stem}})
+endforeach()
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(stem IN LISTS stems)
+    set(before ${reaches_${stem}})
+    foreach(used IN LISTS before)
+      list(APPEND reaches_${stem} ${reaches_${used}})
+    endforeach()
+    list(REMOVE_DUPLICATES reaches_${stem})
+    list(LENGTH before countBefore)
+    list(LENGTH reaches_${stem} countAfter)
+    if(NOT countBefore EQUAL countAfter)
+      set(grown TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+set(inLoops "")
+foreach(stem IN LISTS stems)
+  if(stem IN_LIST reaches_${stem})
+    list(APPEND inLoops "${stem}")
+  endif()
+endforeach()
+if(inLoops)
+  list(JOIN inLoops ", " names)
+  message(FATAL_ERROR "include loop: ${names} each depend on themselves through their includes")
+endif()
+list(LENGTH stems count)
+message(STATUS "no include loop among the ${count} files of ${DIR}")

@@ -1,0 +1,3 @@
+#include "textio/b.h"
+
+#include "textio/c.h"

@@ -1,0 +1,2 @@
+#include "textio/c.h"
+#include "textio/a.h"

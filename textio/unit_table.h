@@ -1,0 +1,45 @@
+// The table of units connected to files (and to devices by name): 61 slots,
+// searched in slot order by unit number.  The console units are not in it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "textio/failures.h"
+#include "textio/unit.h"
+
+namespace textio {
+
+inline constexpr std::size_t unitTableSlots = 61;
+
+struct UnitSlot {
+    bool used = false;
+    int number = 0;
+    Unit unit;
+};
+
+class UnitTable {
+public:
+    UnitSlot* find(int number);
+    UnitSlot* firstFree();
+    // The slot of a file unit whose open file satisfies `same`.
+    template <class Same>
+    UnitSlot* findFile(Same&& same) {
+        for (UnitSlot& slot : slots_) {
+            if (slot.used && slot.unit.kind() == UnitKind::file && same(slot.unit.file())) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+    // Closes the slot's unit and frees the slot.  The slot is free before a
+    // failure is raised, so the end of the run does not meet the unit again.
+    void close(Terminator& run, UnitSlot& slot, bool deleteFile);
+    // Closes every unit, in slot order, keeping each file.
+    void closeAll(Terminator& run);
+
+private:
+    std::array<UnitSlot, unitTableSlots> slots_{};
+};
+
+}  // namespace textio
