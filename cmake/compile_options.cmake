@@ -6,3 +6,22 @@ add_compile_options(-ffp-contract=off -fno-fast-math
 if(TALVORIN_WERROR)
   add_compile_options(-Werror)
 endif()
+
+# On 32-bit x86 every double operation must round to double as on x86-64:
+# SSE2 arithmetic, never the x87 unit (even at 53-bit precision it keeps a
+# wider exponent, and results near the ends of the range would differ).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+  add_compile_options(-msse2 -mfpmath=sse)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-msse2 -mfpmath=sse")
+  check_cxx_source_compiles("
+#if !defined(__SSE2_MATH__)
+#error no SSE2 arithmetic
+#endif
+int main() { return 0; }" TALVORIN_SSE2_MATH)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT TALVORIN_SSE2_MATH)
+    message(FATAL_ERROR "32-bit x86 needs SSE2 arithmetic (-msse2 -mfpmath=sse): "
+                        "the x87 unit does not round every operation to double")
+  endif()
+endif()

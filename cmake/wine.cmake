@@ -1,7 +1,20 @@
 # Running the Windows build under Wine: the test programs, their discovery
 # and the end-to-end tests all start through one launcher script in the
 # build tree, which sets the build's own prefix.
-find_program(TALVORIN_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
+# A 32-bit program runs on Wine's 32-bit loader, on a 32-bit prefix as on a
+# 32-bit Windows; the 64-bit loader would take it and end at once with
+# status 0 and no output.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  find_program(TALVORIN_WINE NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  if(NOT TALVORIN_WINE)
+    message(FATAL_ERROR "The 32-bit Windows build needs Wine's 32-bit loader /usr/lib/wine/wine "
+                        "(dpkg --add-architecture i386 && apt-get install wine32)")
+  endif()
+  set(TALVORIN_WINE_ARCH win32)
+else()
+  find_program(TALVORIN_WINE wine64 HINTS /usr/lib/wine REQUIRED)
+  set(TALVORIN_WINE_ARCH win64)
+endif()
 find_program(TALVORIN_WINESERVER wineserver HINTS /usr/lib/wine REQUIRED)
 set(TALVORIN_WINE_LINGER 10)  # seconds the server outlives the last program
 

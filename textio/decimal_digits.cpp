@@ -9,7 +9,14 @@ namespace textio {
 
 namespace {
 
+#if defined(__SIZEOF_INT128__)
+// The fast path's 128-bit integers; where the compiler has none (32-bit
+// targets) every value takes the big-integer path, which gives the same digits.
+#define TALVORIN_FAST_DIGITS 1
 __extension__ typedef unsigned __int128 Uint128;
+#else
+#define TALVORIN_FAST_DIGITS 0
+#endif
 
 constexpr std::uint64_t tenTo17 = 100000000000000000ULL;
 constexpr std::uint64_t tenTo18 = 1000000000000000000ULL;
@@ -32,6 +39,7 @@ constexpr std::array<std::uint64_t, 28> powersOfFive = [] {
     return powers;
 }();
 
+#if TALVORIN_FAST_DIGITS
 constexpr std::array<Uint128, 23> powersOfTen = [] {
     std::array<Uint128, 23> powers{};
     Uint128 power = 1;
@@ -41,6 +49,7 @@ constexpr std::array<Uint128, 23> powersOfTen = [] {
     }
     return powers;
 }();
+#endif
 
 // The first 18 significant digits of a positive value m x 2^q, truncated:
 // 10^17 <= leading < 10^18 and the value lies in [0.leading, 0.leading + 1e-18)
@@ -61,6 +70,7 @@ struct Leading18 {
 // range, and for subnormals, the big-integer path below takes over.
 // e is estimated from the binary exponent as at most one too small; a result
 // of 19 digits then loses its last one, floor(floor(x) / 10) = floor(x / 10).
+#if TALVORIN_FAST_DIGITS
 bool leadingDigitsFast(std::uint64_t m, int q, Leading18& result) {
     int bits = 64 - std::countl_zero(m) + q;  // v in [2^(bits-1), 2^bits)
     int exponent = floorLog10Pow2(bits - 1) + 1;
@@ -82,6 +92,9 @@ bool leadingDigitsFast(std::uint64_t m, int q, Leading18& result) {
     result = {static_cast<std::uint64_t>(digits), exponent};
     return true;
 }
+#else
+bool leadingDigitsFast(std::uint64_t, int, Leading18&) { return false; }
+#endif
 
 // --- The big-integer exact path -----------------------------------------
 //

@@ -7,6 +7,7 @@
 #include "platform/windows/windows_api.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -16,8 +17,17 @@ TrapHandler installedTrapHandler = nullptr;  // the exception handler's only way
 constexpr DWORD floatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
 constexpr DWORD floatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
 
-// The MXCSR as it was when the exception was raised.
-std::uint32_t savedMxcsr(const CONTEXT& context) { return context.MxCsr; }
+// The MXCSR as it was when the exception was raised: a field of the context
+// on x86-64; on i386 it is in the context's FXSAVE image, at byte 24.
+std::uint32_t savedMxcsr(const CONTEXT& context) {
+#if defined(_WIN64)
+    return context.MxCsr;
+#else
+    std::uint32_t mxcsr = 0;
+    std::memcpy(&mxcsr, context.ExtendedRegisters + 24, sizeof mxcsr);
+    return mxcsr;
+#endif
+}
 
 // Which of the armed exceptions a structured exception is; false for any
 // other exception, which is left to the system.

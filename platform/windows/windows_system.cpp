@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -22,6 +23,15 @@ DWORD handleNumberOf(Stream stream) {
 HANDLE standardHandle(Stream stream) { return ::GetStdHandle(handleNumberOf(stream)); }
 
 bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// A directory is no stream.  Wine gives a program whose descriptor 0 was
+// closed the directory it starts in there (its own first open lands on the
+// free descriptor): that is a closed standard stream too.
+bool directory(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0 &&
+           (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 HANDLE win32(FileHandle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
@@ -107,9 +117,11 @@ void WindowsSystem::prepareStandardStreams() {
     // found by the loader): the call fails instead.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     // A process started without one of its standard handles gets the null
-    // device there, so every read and write of the stream has a target.
+    // device there, so every read and write of the stream has a target, and
+    // a closed standard input is at the end of its data at once.
     for (Stream stream : {Stream::input, Stream::output, Stream::error}) {
-        if (usable(standardHandle(stream))) continue;
+        const HANDLE handle = standardHandle(stream);
+        if (usable(handle) && !directory(handle)) continue;
         const bool input = stream == Stream::input;
         HANDLE null = ::CreateFileA("NUL", input ? GENERIC_READ : GENERIC_WRITE, shareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -125,13 +137,48 @@ bool WindowsSystem::isTerminal(Stream stream) {
 }
 
 // At a console the system's line input gives one typed line, CR LF at its
-// end, echoed and editable, and keeps what does not fit for the next read.
+// end, echoed and editable, and keeps what does not fit one read for the
+// next.  The whole line is taken here, to its end, so that nothing typed is
+// left in the console for the program that reads it after this one (the
+// command interpreter would run it); the caller gets it a buffer at a time.
 std::size_t WindowsSystem::readInput(char* buffer, std::size_t size, Failure& failure) {
     failure = Failure::none;
+    if (!isTerminal(Stream::input)) return readHandle(buffer, size, failure);
+    if (lineStart_ == lineEnd_) {
+        lineStart_ = 0;
+        lineEnd_ = readTypedLine(failure);
+    }
+    std::size_t count = lineEnd_ - lineStart_;
+    if (count > size) count = size;
+    std::memcpy(buffer, line_ + lineStart_, count);
+    lineStart_ += count;
+    return count;
+}
+
+std::size_t WindowsSystem::readHandle(char* buffer, std::size_t size, Failure& failure) {
     DWORD got = 0;
     if (::ReadFile(standardHandle(Stream::input), buffer, chunk(size), &got, nullptr)) return got;
     if (!endOfData(::GetLastError())) failure = Failure::readFailed;
     return 0;
+}
+
+// Reads until the typed line's LF (or the end of the console's data); what
+// goes beyond the line buffer is read and dropped.  A failure after part of
+// the line is the next read's.
+std::size_t WindowsSystem::readTypedLine(Failure& failure) {
+    std::size_t length = 0;
+    char beyond[512];
+    for (;;) {
+        const bool full = length == lineCapacity;
+        char* into = full ? beyond : line_ + length;
+        const std::size_t room = full ? sizeof beyond : lineCapacity - length;
+        Failure readFailure = Failure::none;
+        const std::size_t got = readHandle(into, room, readFailure);
+        if (readFailure != Failure::none && length == 0) failure = readFailure;
+        if (got == 0) return length;
+        if (!full) length += got;
+        if (into[got - 1] == '\n') return length;
+    }
 }
 
 void WindowsSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {

@@ -38,6 +38,17 @@ protected:
     void endProcess(int status) override;
 
 private:
+    std::size_t readHandle(char* buffer, std::size_t size, Failure& failure);
+    std::size_t readTypedLine(Failure& failure);
+
+    // The typed line, taken whole from the console; the part that did not
+    // fit the caller's buffer waits here for the next read.  A longer line
+    // is read to its end and keeps its first bytes.
+    static constexpr std::size_t lineCapacity = 4096;
+    char line_[lineCapacity] = {};
+    std::size_t lineStart_ = 0;
+    std::size_t lineEnd_ = 0;
+
     x86::ControlWords heldControl_{};  // saved by the hold, for its release
 };
 

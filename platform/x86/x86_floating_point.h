@@ -9,6 +9,12 @@
 #if !(defined(__x86_64__) || defined(__i386__)) || !(defined(__GNUC__) || defined(__clang__))
 #error "the x86 floating-point control is for x86 processors and GCC-style compilers"
 #endif
+// On 32-bit x86 the arithmetic is SSE2's, as on x86-64 (-msse2 -mfpmath=sse):
+// the x87 unit keeps a wider exponent even at 53-bit precision, so its
+// results would not be those of double.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "32-bit x86 is built with SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#endif
 
 #include <cstdint>
 

@@ -19,8 +19,9 @@ enum class Input {
 #define E2E_TERMINAL_CASES 1
 #endif
 
-// False where the program is no native one: under Wine a pseudo-terminal is
-// no console, so only the pipe cases are run there.
+// False where the program is no native one: under Wine the console host
+// draws on a pseudo-terminal with escape sequences of its own, so only the
+// pipe cases are run there (tests/e2e/console/ renders that console's screen).
 inline constexpr bool terminalCases = E2E_TERMINAL_CASES != 0;
 
 // The ways to start a program that this build can test.

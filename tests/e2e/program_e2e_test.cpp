@@ -392,6 +392,19 @@ TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
     }
 }
 
+// A standard input closed before the start is the null device: its data
+// ends at once, as a pipe's does, and the run fails at the prompt.
+TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    e2e::Options options;
+    options.closedDescriptors = {0};
+    e2e::Result result = start("", e2e::Input::pipe, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n");
+    EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+}
+
 TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {
     put("KVR_coeff_00.inp", coefficientFile(ramp));
     put("coeff_talvorin-7.dat", "an old report\r\n");

@@ -10,7 +10,7 @@ namespace support {
 // Unmasks `exceptions` on every floating-point unit; false if impossible.
 bool enableTraps(int exceptions);
 void disableTraps(int exceptions);
-// The exceptions that trap now (on x86-64: on both units).
+// The exceptions that trap now (on x86-64 and i386: on both units).
 int enabledTraps();
 
 // Whether the processor traps floating-point exceptions at all.  An x86

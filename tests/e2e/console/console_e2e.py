@@ -1,0 +1,381 @@
+#!/usr/bin/env python3
+"""The Windows program at a console, as its users meet it.
+
+Under Wine a pseudo-terminal is a Windows console: Wine's console host draws
+the console's screen on it with escape sequences, and reads the keys typed
+there.  Each case types its keys byte by byte into a pseudo-terminal of 80 x
+25 on which the Windows program runs, renders what the console host writes
+with a terminal emulator (pyte), and compares the screen (lines without
+their trailing blanks, and the cursor), the report's bytes, the error
+stream's bytes and the exit status with those of the Linux program run at a
+pseudo-terminal of its own for the same keys (there the terminal echoes, as
+a user's terminal does).  Nothing waits a fixed time: every step waits for
+text on the screen, or for the end of the program, within a deadline.
+
+    console_e2e.py --windows PROGRAM.exe --linux PROGRAM --launcher RUN
+                   --coefficients FILE [--case NAME]
+    console_e2e.py --list          (the names of the cases)
+"""
+
+import argparse
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+import pyte
+
+COLUMNS, ROWS = 80, 25
+DEADLINE = 120.0  # seconds for one step; a step that takes longer has hung
+REPORT = "coeff_talvorin-7.dat"
+COEFFICIENTS = "KVR_coeff_00.inp"
+PROMPT = "Give Time (0 to 1900 AD):"
+OUT_OF_RANGE = "Time is between 0 and 1900 AD"
+STOP = "Stop - Program terminated."
+CONTROL_Z = b"\x1a"
+ENTER = b"\r"
+
+ARGS = None  # the command line's paths, set in main()
+
+
+class Terminal:
+    """A program on a pseudo-terminal of its own, rendered by pyte.
+
+    The program is the leader of a new session with the terminal as its
+    controlling terminal, its standard input and output the terminal, its
+    error stream a file."""
+
+    def __init__(self, argv, directory, signals=True):
+        self.directory = directory
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        if not signals:
+            # Ctrl-Z is then a key, not a stop signal, also at Wine's console
+            # host, which leaves ISIG as it finds it.
+            mode = termios.tcgetattr(slave)
+            mode[3] &= ~termios.ISIG
+            termios.tcsetattr(slave, termios.TCSANOW, mode)
+        errors = os.open(os.path.join(directory, "errors"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.setsid()
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                os.dup2(slave, 0)
+                os.dup2(slave, 1)
+                os.dup2(errors, 2)
+                os.closerange(3, 256)
+                os.chdir(directory)
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                os.execvp(argv[0], argv)
+            finally:
+                os._exit(127)
+        os.close(slave)
+        os.close(errors)
+        self.pid = pid
+        self.master = master
+        self.open = True
+        self.status = None
+        self.screen = pyte.Screen(COLUMNS, ROWS)
+        # A console host that asks where the cursor is gets its answer.
+        self.screen.write_process_input = lambda text: os.write(self.master, text.encode())
+        self.stream = pyte.ByteStream(self.screen)
+
+    def lines(self):
+        return [line.rstrip() for line in self.screen.display]
+
+    def cursor(self):
+        return (self.screen.cursor.y, self.screen.cursor.x)
+
+    def shown(self):
+        return "\n".join(self.lines()).rstrip("\n")
+
+    def _pump(self, timeout):
+        """Renders what the terminal has within `timeout` seconds; False at its end."""
+        if not self.open:
+            return False
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return True
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:  # EIO: every process holding the terminal has gone
+            data = b""
+        if not data:
+            self.open = False
+            os.close(self.master)
+            return False
+        self.stream.feed(data)
+        return True
+
+    def _reap(self):
+        if self.status is None:
+            pid, raw = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = os.waitstatus_to_exitcode(raw)
+        return self.status is not None
+
+    def wait_for(self, what, condition):
+        deadline = time.monotonic() + DEADLINE
+        while not condition(self):
+            if time.monotonic() > deadline:
+                self.kill()
+                raise AssertionError("no %s on the screen:\n%s" % (what, self.shown()))
+            if not self._pump(0.05) and not condition(self):
+                # Every process holding the terminal has gone: the screen is final.
+                raise AssertionError("the program ended without %s:\n%s" % (what, self.shown()))
+
+    def wait_for_text(self, text, times=1):
+        self.wait_for(repr(text), lambda t: t.shown().count(text) >= times)
+
+    def wait_for_console_host(self):
+        """Waits until Wine's console host has taken the terminal (it echoes
+        and edits the typed line itself, and turns the terminal's own echo
+        off), which may come after the first text it shows."""
+        self.wait_for("the console host's terminal mode",
+                      lambda t: t.open and not termios.tcgetattr(t.master)[3] & termios.ECHO)
+
+    def type(self, keys):
+        """Types the keys one byte at a time, rendering what comes between."""
+        for key in keys:
+            os.write(self.master, bytes([key]))
+            self._pump(0)
+
+    def wait_for_end(self):
+        """Waits until the program has ended and the terminal has no more to show."""
+        deadline = time.monotonic() + DEADLINE
+        while self.open or not self._reap():
+            if time.monotonic() > deadline:
+                self.kill()
+                raise AssertionError("the program did not end:\n%s" % self.shown())
+            if not self._pump(0.05) and not self._reap():
+                time.sleep(0.01)  # the terminal is closed; the process is ending
+        return self.status
+
+    def kill(self):
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def errors(self):
+        with open(os.path.join(self.directory, "errors"), "rb") as stream:
+            return stream.read()
+
+
+def start_wine_outside():
+    """Starts the wine server and Wine's own processes before a case, outside
+    its terminal's session: started by the program's own launch they would
+    join that session and hold the terminal open after the program ends."""
+    subprocess.run([ARGS.launcher, "cmd.exe", "/c", "exit"], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+                   check=True, timeout=DEADLINE)
+
+
+class Run:
+    """One program's run of a case: its final screen and cursor, report,
+    error stream and status."""
+
+    def __init__(self, terminal, report):
+        self.lines = terminal.lines()
+        while self.lines and not self.lines[-1]:
+            self.lines.pop()
+        self.cursor = terminal.cursor()
+        self.report = report
+        self.errors = terminal.errors()
+        self.status = terminal.status
+
+
+def directory_with_coefficients():
+    directory = tempfile.mkdtemp(prefix="talvorin7-console-")
+    shutil.copyfile(ARGS.coefficients, os.path.join(directory, COEFFICIENTS))
+    return directory
+
+
+def read_report(directory):
+    path = os.path.join(directory, REPORT)
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as stream:
+        return stream.read()
+
+
+def run_program(windows, steps, signals=True):
+    """Runs the Windows program under Wine, or the Linux program, at a
+    terminal: waits for the prompt, then each step types its keys and waits
+    for the text it names (or nothing) on the screen."""
+    directory = directory_with_coefficients()
+    try:
+        if windows:
+            start_wine_outside()
+            argv = [ARGS.launcher, ARGS.windows]
+        else:
+            argv = [ARGS.linux]
+        terminal = Terminal(argv, directory, signals)
+        try:
+            terminal.wait_for_text(PROMPT)
+            if windows:
+                terminal.wait_for_console_host()
+            for keys, text, times in steps:
+                terminal.type(keys)
+                if text:
+                    terminal.wait_for_text(text, times)
+            terminal.wait_for_end()
+        finally:
+            terminal.kill()
+        return Run(terminal, read_report(directory))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def line(keys):
+    return (keys + ENTER, None, 0)
+
+
+class ConsoleCase(unittest.TestCase):
+    maxDiff = None
+
+    def assert_same_outcome(self, windows, linux):
+        self.assertEqual(windows.status, linux.status)
+        self.assertEqual(windows.errors, linux.errors)
+        self.assertEqual(windows.report, linux.report)
+
+    def assert_same_screen(self, windows, linux):
+        self.assertEqual(windows.lines, linux.lines)
+        self.assertEqual(windows.cursor, linux.cursor)
+
+    def compare(self, steps, signals=True, screen=True):
+        linux = run_program(False, steps, signals)
+        windows = run_program(True, steps, signals)
+        if screen:
+            self.assert_same_screen(windows, linux)
+        self.assert_same_outcome(windows, linux)
+        return windows
+
+    # --- The dialogue and the typed line --------------------------------
+
+    def test_dialogue_rejects_an_epoch_out_of_range_and_takes_the_next(self):
+        run = self.compare([(b"2500" + ENTER, PROMPT, 2), line(b"1500")])
+        self.assertEqual(run.status, 0)
+        self.assertIn(OUT_OF_RANGE, run.lines)
+        self.assertEqual(run.lines[-1], STOP)
+        self.assertIn(b"1500", run.report)
+
+    def test_a_line_of_130_characters_is_read(self):
+        run = self.compare([line(b" " * 126 + b"1500")])
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.errors, b"")
+
+    def test_a_line_of_131_characters_is_too_long(self):
+        run = self.compare([line(b" " * 127 + b"1500")])
+        self.assertEqual(run.status, 1)
+        self.assertIn(b"F6407", run.errors)
+
+    def test_an_empty_and_a_blank_line_before_the_value(self):
+        for first in (b"", b"    "):
+            with self.subTest(first=first):
+                run = self.compare([line(first), line(b"1500")])
+                self.assertEqual(run.status, 0)
+                self.assertIn(b"1500", run.report)
+
+    def test_two_values_on_a_line_take_the_first(self):
+        run = self.compare([line(b"1500 1600")])
+        self.assertEqual(run.status, 0)
+        self.assertIn(b"1500", run.report)
+        self.assertNotIn(b"1600", run.report)
+
+    def test_text_that_is_no_number(self):
+        run = self.compare([line(b"abc")])
+        self.assertEqual(run.status, 1)
+        self.assertIn(b"READ(CON)", run.errors)
+
+    # --- Ctrl-Z: the end of the console's data ---------------------------
+    # The terminal's echo of Ctrl-Z differs from the console host's: the
+    # screens are not compared here, the outcome is.
+
+    def test_control_z_alone_ends_the_data(self):
+        run = self.compare([line(CONTROL_Z)], signals=False, screen=False)
+        self.assertEqual(run.status, 1)
+        self.assertIn(b"F6501", run.errors)
+
+    def test_control_z_after_digits_ends_the_data(self):
+        run = self.compare([line(b"15" + CONTROL_Z)], signals=False, screen=False)
+        self.assertEqual(run.status, 1)
+        self.assertIn(b"F6501", run.errors)
+
+    # --- A typed line too long for the program stays in the program ------
+
+    def test_the_rest_of_an_over_long_line_never_reaches_the_command_interpreter(self):
+        typed = b"x" * 132 + b"echo LEAKED"
+        linux = run_program(False, [line(typed)])
+        self.assertEqual(linux.status, 1)
+        self.assertIn(b"F6407", linux.errors)
+
+        directory = directory_with_coefficients()
+        try:
+            program = os.path.basename(ARGS.windows)
+            shutil.copyfile(ARGS.windows, os.path.join(directory, program))
+            start_wine_outside()
+            terminal = Terminal([ARGS.launcher, "cmd.exe"], directory)
+            try:
+                terminal.wait_for(
+                    "the command prompt", lambda t: any(l.endswith(">") for l in t.lines()))
+                terminal.wait_for_console_host()
+                terminal.type(program.encode() + ENTER)
+                terminal.wait_for_text(PROMPT)
+                terminal.type(typed + ENTER)
+                # The interpreter runs in order what it reads: whatever the
+                # program left would run before this line.
+                terminal.type(b"echo status %ERRORLEVEL%" + ENTER)
+                terminal.wait_for(
+                    "the status", lambda t: any(l.startswith("status ") for l in t.lines()))
+                lines = terminal.lines()
+                terminal.type(b"exit" + ENTER)
+                terminal.wait_for_end()
+            finally:
+                terminal.kill()
+            # LEAKED is on the screen once: in the typed line's echo.  A leak
+            # shows it again, after the interpreter's next prompt.
+            shown = "\n".join(lines)
+            self.assertEqual(shown.count("LEAKED"), 1, shown)
+            self.assertTrue(lines[lines.index("status %d" % linux.status) - 1].endswith(
+                ">echo status %ERRORLEVEL%"), shown)
+            self.assertEqual(terminal.errors(), linux.errors)
+            self.assertEqual(read_report(directory), linux.report)
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
+
+
+def main():
+    global ARGS
+    loader = unittest.TestLoader()
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(loader.getTestCaseNames(ConsoleCase)))
+        return
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--linux", required=True)
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--coefficients", required=True)
+    parser.add_argument("--case", default=None, help="one test method's name")
+    ARGS = parser.parse_args()
+    for name in ("windows", "linux", "launcher", "coefficients"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    if ARGS.case:
+        suite = loader.loadTestsFromName(ARGS.case, ConsoleCase)
+    else:
+        suite = loader.loadTestsFromTestCase(ConsoleCase)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()

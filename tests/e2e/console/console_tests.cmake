@@ -1,0 +1,57 @@
+# The Windows program at Wine's console, compared with the Linux program at a
+# terminal (console_e2e.py).  Included by the end-to-end host build: it
+# builds the Linux program from the same sources for the comparison, and
+# makes each case of the script a test of its own.
+set(console_here ${CMAKE_CURRENT_LIST_DIR})
+set(console_root ${console_here}/../../..)
+
+include(ExternalProject)
+set(linux_program_build ${CMAKE_CURRENT_BINARY_DIR}/linux-program)
+ExternalProject_Add(linux_program
+  SOURCE_DIR ${console_root}
+  BINARY_DIR ${linux_program_build}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+             -DTALVORIN_WERROR=${TALVORIN_WERROR}
+             -DTALVORIN_TESTS=OFF
+             -DTALVORIN_BENCH=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target coeff_talvorin-7
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+set(linux_program ${linux_program_build}/app/coeff_talvorin-7)
+
+# A Python 3 that has pyte, the terminal emulator that renders the console
+# (Debian's python3-pyte is for the system's own Python).
+set(TALVORIN_PYTHON "" CACHE FILEPATH "A Python 3 interpreter with the pyte module")
+if(NOT TALVORIN_PYTHON)
+  find_program(path_python python3)
+  foreach(candidate ${path_python} /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import pyte" RESULT_VARIABLE no_pyte
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(no_pyte EQUAL 0)
+      set(TALVORIN_PYTHON ${candidate} CACHE FILEPATH "A Python 3 interpreter with the pyte module" FORCE)
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT TALVORIN_PYTHON)
+  message(FATAL_ERROR "The console tests need Python 3 with pyte (apt-get install python3-pyte)")
+endif()
+
+set(console_script ${console_here}/console_e2e.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${console_script})
+execute_process(COMMAND ${TALVORIN_PYTHON} ${console_script} --list
+                OUTPUT_VARIABLE console_cases OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0 OR console_cases STREQUAL "")
+  message(FATAL_ERROR "console_e2e.py --list found no cases")
+endif()
+string(REPLACE "\n" ";" console_cases "${console_cases}")
+foreach(case ${console_cases})
+  add_test(NAME console_e2e.${case}
+           COMMAND ${TALVORIN_PYTHON} ${console_script}
+                   --windows ${TALVORIN_E2E_PROGRAM} --linux ${linux_program}
+                   --launcher ${TALVORIN_E2E_LAUNCHER}
+                   --coefficients ${console_root}/demo/KVR_coeff_00.inp
+                   --case ${case})
+  set_tests_properties(console_e2e.${case} PROPERTIES TIMEOUT 600)
+endforeach()
