@@ -4,7 +4,7 @@
 // values follow (8 bytes each); the rest is the format text.  Every input
 // must end either with its record(s) on the file or with exactly one
 // run-time error.
-#include <fenv.h>
+#include <cfenv>
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/fuzz/memory_system.h"
+#include "tests/support/floating_point_traps.h"
 #include "textio/edited_output.h"
 #include "textio/format.h"
 #include "textio/run.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool raised = false;
 
     std::feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     try {
         int unit = unitOutOfRange ? 40000 : onConsole ? textio::consoleOutputUnit : 0;
         out.startEditedOutput(unit, format.c_str(), length);

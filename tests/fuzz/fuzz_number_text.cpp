@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/native_system.h"
+#include "tests/support/floating_point_traps.h"
 #include "textio/number_text.h"
 #include "textio/platform_trap_hold.h"
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const char* const first = reinterpret_cast<const char*>(bytes);
     const char* const last = first + size;
     std::feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 
     double common = 0.0;
     const char* const end = textio::convertCommonNumber(first, last, common);
