@@ -85,7 +85,6 @@ void Unit::appendToRecord(Terminator& run, const char* characters, std::size_t c
     record_.length += record_.pendingBlanks + count;
     if (kind_ != UnitKind::nullDevice) {
         putBlanks(run, record_.pendingBlanks);
-        record_.pendingBlanks = 0;
         putBytes(run, characters, count);
     }
     record_.pendingBlanks = 0;
