@@ -151,14 +151,19 @@ struct LeadingDigits {
 LeadingDigits leadingDigits(const DecimalValue& decimal) {
     LeadingDigits leading;
     leading.count = std::min(decimal.count, 19);
-    for (int k = 0; k < decimal.count; ++k) {
-        const auto digit = static_cast<unsigned>(decimal.digits[static_cast<std::size_t>(k)] - '0');
-        if (k < leading.count) {
-            leading.significand = leading.significand * 10 + digit;
-        } else if (digit != 0) {
-            leading.restNotZero = true;
-        }
+    const auto digit = [&](int k) {
+        return static_cast<unsigned>(decimal.digits[static_cast<std::size_t>(k)] - '0');
+    };
+    // Eight digits at a time, each group its own chain of multiplications,
+    // so that the groups overlap; then the rest one by one.
+    int k = 0;
+    for (; k + 8 <= leading.count; k += 8) {
+        std::uint64_t group = 0;
+        for (int j = 0; j < 8; ++j) group = group * 10 + digit(k + j);
+        leading.significand = leading.significand * 100'000'000 + group;
     }
+    for (; k < leading.count; ++k) leading.significand = leading.significand * 10 + digit(k);
+    for (; k < decimal.count; ++k) leading.restNotZero |= digit(k) != 0;
     return leading;
 }
 

@@ -1,5 +1,6 @@
 #include "textio/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -172,21 +173,21 @@ struct ScannedNumber {
 DecimalValue significantDecimal(const ScannedNumber& number) {
     DecimalValue decimal;
     decimal.negative = number.negative;
-    for (const char* p = number.integerFirst; p != number.integerLast; ++p) {
-        if (decimal.count == 0 && *p == '0') continue;  // leading zero
-        if (decimal.count < maxSignificantDigits) {
-            decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
-        } else {
-            ++decimal.exponent;
-        }
+    const char* integer = number.integerFirst;
+    while (integer != number.integerLast && *integer == '0') ++integer;
+    const char* fraction = number.fractionFirst;
+    if (integer == number.integerLast) {
+        while (fraction != number.fractionLast && *fraction == '0') ++fraction;  // leading zeros
     }
-    for (const char* p = number.fractionFirst; p != number.fractionLast; ++p) {
-        if (decimal.count >= maxSignificantDigits) break;
-        --decimal.exponent;
-        if (decimal.count == 0 && *p == '0') continue;
-        decimal.digits[static_cast<std::size_t>(decimal.count++)] = *p;
-    }
-    decimal.exponent += number.writtenExponent;
+    const std::ptrdiff_t integerCount = number.integerLast - integer;
+    const std::ptrdiff_t integerTaken = std::min<std::ptrdiff_t>(integerCount, maxSignificantDigits);
+    const std::ptrdiff_t fractionTaken =
+        std::min(number.fractionLast - fraction, maxSignificantDigits - integerTaken);
+    std::memcpy(decimal.digits.data(), integer, static_cast<std::size_t>(integerTaken));
+    std::memcpy(decimal.digits.data() + integerTaken, fraction, static_cast<std::size_t>(fractionTaken));
+    decimal.count = static_cast<int>(integerTaken + fractionTaken);
+    decimal.exponent = number.writtenExponent + (integerCount - integerTaken) -
+                       (fraction - number.fractionFirst) - fractionTaken;
     return decimal;
 }
 
