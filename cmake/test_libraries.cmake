@@ -10,12 +10,22 @@ option(TALVORIN_REQUIRE_TEST_LIBRARIES
        "Fail the configure when GoogleTest or Google Benchmark is missing" OFF)
 
 set(talvorin_left_out)
+# GoogleTest comes from its sources, compiled by this build, where the
+# installed one does not fit: a cross build (Windows, 64-bit ARM Linux) has
+# none for its target, and a build on another C++ library (LLVM's libc++)
+# cannot link one built against the system's.  The sources are those that
+# the system's googletest package ships (tests/googletest).
+if(CMAKE_CROSSCOMPILING)
+  set(talvorin_googletest_default ON)
+else()
+  set(talvorin_googletest_default OFF)
+endif()
+option(TALVORIN_GOOGLETEST_FROM_SOURCE "Compile GoogleTest from TALVORIN_GOOGLETEST_SOURCE instead of using the installed one"
+       ${talvorin_googletest_default})
+
 if(TALVORIN_TESTS)
-  if(CMAKE_CROSSCOMPILING)
-    # A cross build (Windows, 64-bit ARM Linux) compiles GoogleTest for its
-    # target from the sources that the system's googletest package ships
-    # (tests/googletest).
-    set(TALVORIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
+  if(TALVORIN_GOOGLETEST_FROM_SOURCE)
+    set(TALVORIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, for a build that compiles its own")
     if(NOT EXISTS "${TALVORIN_GOOGLETEST_SOURCE}/CMakeLists.txt")
       list(APPEND talvorin_left_out "the tests (no GoogleTest sources in ${TALVORIN_GOOGLETEST_SOURCE})")
     endif()
