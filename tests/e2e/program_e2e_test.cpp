@@ -483,6 +483,29 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
     EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
 }
 
+// No memory for the program's own data before its first statement: a
+// failure of the start-up, reported alone, status 255, no report opened.
+TEST_F(ProgramRun, NoMemoryAtTheStartIsAStartUpFailure) {
+    const std::string withoutMemory = PROGRAM_WITHOUT_MEMORY;
+    if (withoutMemory.empty()) GTEST_SKIP() << "the build whose allocations fail is made natively only";
+    for (e2e::Input mode : e2e::inputModes) {
+        for (const bool oldReport : {false, true}) {
+            SCOPED_TRACE(std::string(oldReport ? "an old report" : "no report") +
+                         (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            e2e::removeDirectory(dir);
+            dir = e2e::makeDirectory();
+            put("KVR_coeff_00.inp", coefficientFile(ramp));
+            if (oldReport) put("coeff_talvorin-7.dat", "an old report\r\n");
+            e2e::Result result = e2e::run(withoutMemory, dir, "1500\n", mode);
+            EXPECT_EQ(result.status, 255);
+            EXPECT_EQ(result.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
+            EXPECT_EQ(result.output, "");
+            if (oldReport) EXPECT_EQ(get("coeff_talvorin-7.dat"), "an old report\r\n");
+            else EXPECT_FALSE(exists("coeff_talvorin-7.dat"));
+        }
+    }
+}
+
 TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {
     put("KVR_coeff_00.inp", coefficientFile(ramp));
     put("coeff_talvorin-7.dat", "an old report\r\n");
