@@ -486,8 +486,6 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
 // No memory for the program's own data before its first statement: a
 // failure of the start-up, reported alone, status 255, no report opened.
 TEST_F(ProgramRun, NoMemoryAtTheStartIsAStartUpFailure) {
-    const std::string withoutMemory = PROGRAM_WITHOUT_MEMORY;
-    if (withoutMemory.empty()) GTEST_SKIP() << "the build whose allocations fail is made natively only";
     for (e2e::Input mode : e2e::inputModes) {
         for (const bool oldReport : {false, true}) {
             SCOPED_TRACE(std::string(oldReport ? "an old report" : "no report") +
@@ -496,7 +494,7 @@ TEST_F(ProgramRun, NoMemoryAtTheStartIsAStartUpFailure) {
             dir = e2e::makeDirectory();
             put("KVR_coeff_00.inp", coefficientFile(ramp));
             if (oldReport) put("coeff_talvorin-7.dat", "an old report\r\n");
-            e2e::Result result = e2e::run(withoutMemory, dir, "1500\n", mode);
+            e2e::Result result = e2e::run(PROGRAM_WITHOUT_MEMORY, dir, "1500\n", mode);
             EXPECT_EQ(result.status, 255);
             EXPECT_EQ(result.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
             EXPECT_EQ(result.output, "");
