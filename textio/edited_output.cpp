@@ -29,9 +29,9 @@ void withMemory(Runtime& run, Allocate&& allocate) {
 
 }  // namespace
 
-EditedOutput::EditedOutput(Runtime& run) : run_(run) {
-    withMemory(run_, [this] { values_.reserve(valuesReserved); });
-}
+// Made before the program's first statement: a lack of memory here is the
+// start-up's to report, so the allocation's failure goes to the caller.
+EditedOutput::EditedOutput(Runtime& run) : run_(run) { values_.reserve(valuesReserved); }
 
 void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
     if (unit != consoleOutputUnit && (unit < lowestUnitNumber || unit > highestUnitNumber)) {

@@ -20,6 +20,8 @@ class Unit;
 // run has had a statement with as many values.
 class EditedOutput {
 public:
+    // Throws std::bad_alloc when there is no memory for its values: made
+    // before the program's first statement, it leaves that to the start-up.
     explicit EditedOutput(Runtime& run);
     EditedOutput(const EditedOutput&) = delete;
     EditedOutput& operator=(const EditedOutput&) = delete;

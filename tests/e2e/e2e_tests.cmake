@@ -24,16 +24,18 @@ endfunction()
 
 # PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
 # for a processor that cannot trap, run by the arithmetic cases as well.
+# PROGRAM_WITHOUT_MEMORY: the program where no allocation succeeds.
 # With FAULTS, the program in hostile surroundings too (POSIX only);
 # SANITIZED says the program is built with the sanitizers.
 #
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
+#                    [PROGRAM_WITHOUT_MEMORY path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL]
 #                    [FAULTS [SANITIZED bool]])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -51,7 +53,8 @@ function(talvorin_e2e_tests)
                     DEFINITIONS LAYER_DRIVER="${E2E_LAYER_DRIVER}"
                                 LAYER_DRIVER_WITHOUT_TRAPS="${E2E_LAYER_DRIVER_WITHOUT_TRAPS}")
   talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS}
-                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}")
+                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}"
+                                PROGRAM_WITHOUT_MEMORY="${E2E_PROGRAM_WITHOUT_MEMORY}")
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}

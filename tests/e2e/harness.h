@@ -13,6 +13,9 @@ namespace e2e {
 enum class Input {
     pipe,      // standard input a pipe, standard output a pipe
     terminal,  // standard input and output the slave side of a pseudo-terminal
+    // Standard input a pipe, standard output the slave side of a
+    // pseudo-terminal: input redirected to a program shown at a terminal.
+    pipeToTerminal,
 };
 
 #ifndef E2E_TERMINAL_CASES
@@ -32,6 +35,9 @@ inline constexpr Input inputModes[] = {Input::pipe};
 #endif
 
 constexpr bool available(Input mode) { return mode == Input::pipe || terminalCases; }
+
+// The standard output is a terminal: its bytes are read from the master side.
+constexpr bool outputAtTerminal(Input mode) { return mode != Input::pipe; }
 
 struct Result {
     std::string output;  // standard output
@@ -77,6 +83,9 @@ struct Options {
     std::vector<std::string> launcher;
     // The program is killed after this many seconds; 0 waits for ever.
     int timeoutSeconds = 0;
+    // The standard error stream goes where the standard output goes, so
+    // that Result::output holds both in the order they were written.
+    bool errorsToOutput = false;
 };
 
 Result run(const std::string& program, const std::string& directory, const std::string& input,
