@@ -405,6 +405,18 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
     EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
 }
 
+// Without memory for its statements the program does not start: the
+// start-up failure alone, before the report is even opened.
+TEST_F(ProgramRun, NoMemoryForTheStatementsIsAStartUpFailure) {
+    if (std::string(PROGRAM_WITHOUT_MEMORY).empty()) GTEST_SKIP() << "a native build's test";
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    e2e::Result result = e2e::run(PROGRAM_WITHOUT_MEMORY, dir, "1500\n", e2e::Input::pipe);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
+    EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(exists("coeff_talvorin-7.dat"));
+}
+
 TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {
     if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     put("KVR_coeff_00.inp", coefficientFile(ramp));
