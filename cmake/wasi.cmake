@@ -19,12 +19,14 @@ configure_file(${talvorin_launcher_template} ${TALVORIN_WASI_RUN} @ONLY
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVORIN_WASI_RUN})
 
 # talvorin_wasi_launcher(target): `node <target>.mjs`, beside the target's
-# .wasm, runs it as a command.
+# .wasm, runs it as a command (and so does ./<target>.mjs, through env).
 function(talvorin_wasi_launcher target)
   set(TALVORIN_LAUNCHER_WASM ${target}.wasm)
   set(TALVORIN_LAUNCHER_USE "node ${target}.mjs [ARGUMENT...]")
   set(launcher ${CMAKE_CURRENT_BINARY_DIR}/${target}.mjs.in)
   configure_file(${talvorin_launcher_template} ${launcher} @ONLY)
   # Where the .wasm is, which a generator expression tells only at generation.
-  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/${target}.mjs INPUT ${launcher})
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/${target}.mjs INPUT ${launcher}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
 endfunction()
