@@ -24,7 +24,18 @@ option(TALVORIN_GOOGLETEST_FROM_SOURCE "Compile GoogleTest from TALVORIN_GOOGLET
        ${talvorin_googletest_default})
 
 if(TALVORIN_TESTS)
-  if(TALVORIN_GOOGLETEST_FROM_SOURCE)
+  if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    # The WebAssembly build has only the end-to-end tests, whose harness is
+    # built for this machine against its GoogleTest (tests/e2e/host); the
+    # unit tests are the native builds': they need C++ exceptions.  That
+    # GoogleTest is this machine's, outside the WebAssembly search paths.
+    file(GLOB host_gtest /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/*/cmake/GTest/GTestConfig.cmake
+                         /usr/local/lib/cmake/GTest/GTestConfig.cmake
+                         /usr/local/lib/*/cmake/GTest/GTestConfig.cmake)
+    if(NOT host_gtest)
+      list(APPEND talvorin_left_out "the tests (no GoogleTest for this machine, which runs their harness)")
+    endif()
+  elseif(TALVORIN_GOOGLETEST_FROM_SOURCE)
     set(TALVORIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, for a build that compiles its own")
     if(NOT EXISTS "${TALVORIN_GOOGLETEST_SOURCE}/CMakeLists.txt")
       list(APPEND talvorin_left_out "the tests (no GoogleTest sources in ${TALVORIN_GOOGLETEST_SOURCE})")
@@ -40,9 +51,10 @@ if(TALVORIN_TESTS)
   endif()
 endif()
 
-# The benchmark library has no Windows build: the benchmarks are Linux's.
+# The benchmark library has no Windows or WebAssembly build: the benchmarks
+# are Linux's.
 # Sanitizer and fuzzer builds do not time anything.
-if(WIN32 OR TALVORIN_SANITIZE OR TALVORIN_FUZZ)
+if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI" OR TALVORIN_SANITIZE OR TALVORIN_FUZZ)
   set(TALVORIN_BENCH OFF)
 elseif(TALVORIN_BENCH)
   find_package(benchmark QUIET)

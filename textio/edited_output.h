@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "textio/fixed_field.h"
 #include "textio/format.h"
+#include "textio/growing_array.h"
 
 namespace textio {
 
@@ -20,11 +20,16 @@ class Unit;
 // run has had a statement with as many values.
 class EditedOutput {
 public:
-    // Throws std::bad_alloc when there is no memory for its values: made
-    // before the program's first statement, it leaves that to the start-up.
+    // Never fails: without memory for the values of the report's widest
+    // row it is not ready(), which the program, making it before its first
+    // statement, reports as the start-up's failure; a statement asks for
+    // the memory again.
     explicit EditedOutput(Runtime& run);
     EditedOutput(const EditedOutput&) = delete;
     EditedOutput& operator=(const EditedOutput&) = delete;
+
+    // Whether the room for the values of the report's widest row was had.
+    bool ready() const { return values_.capacity() >= valuesReserved; }
 
     // Begins a statement on `unit` (the console output unit or -32767 to
     // 32767) with the format text; `length` -1 reads up to the first zero byte.
@@ -54,7 +59,7 @@ private:
 
     // Each value as the bits of its double: storing and fetching it copies
     // bytes and is never a floating-point load or store.
-    std::vector<std::uint64_t> values_;
+    GrowingArray<std::uint64_t> values_;
 
     std::size_t position_ = 0;  // the next operation of format_
     FixedField current_;
