@@ -194,6 +194,10 @@ TEST_F(ProgramRun, AcceptedEpochsGiveTheFullReport) {
         {"-0.001\n1900.001\n  1500  \n", 3, " 1500.0", &ramp, 600},
         {"-5\n,\n10\n", 3, "   10.0", &ramp, 4},  // a null value keeps the rejected -5
         {"12.34\n", 1, "   12.3", &flat, 0},
+        // The decimal separator is a point; a comma ends the epoch, the value
+        // after it is left unread, and the run goes on without a word.
+        {"1500,5\n", 1, " 1500.0", &ramp, 600},
+        {"1234,75\n", 1, " 1234.0", &flat, 0},
         {"1899.95\n", 1, " 1900.0", &flat, 0},
     };
     const std::string coefficients = coefficientFile(ramp);
@@ -297,6 +301,13 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
     std::string shortFile;
     for (int i = 0; i < 100; ++i) shortFile += "0.5\r\n";
     const std::string overflowFile = overflowTable();
+    // Every value there, but the lines end in CR alone: the file's input
+    // ends at its first line end.
+    std::string carriageReturnsAlone = coefficientFile(ramp);
+    for (std::size_t at = carriageReturnsAlone.find("\r\n"); at != std::string::npos;
+         at = carriageReturnsAlone.find("\r\n", at + 1)) {
+        carriageReturnsAlone.erase(at + 1, 1);
+    }
 
     const std::string afterDialogue = dialogue(1);
     struct Case {
@@ -310,6 +321,7 @@ TEST_F(ProgramRun, FailuresEndTheRunAndKeepWhatWasWritten) {
     const std::vector<Case> cases = {
         {"missing coefficient file", "", "1500\n", readFailure, title},
         {"too few values", shortFile, "1500\n", readFailure, title},
+        {"line ends of CR alone", carriageReturnsAlone, "1500\n", readFailure, title},
         {"a heading word", "g00 g10\n" + coefficientFile(ramp), "1500\n",
          "\r\nrun-time error F6103: READ(KVR_coeff_00.inp)\r\n- not a valid number\r\n", title},
         {"overflow in the interpolation", overflowFile, "2.5\n",

@@ -109,6 +109,17 @@ elseif(package_name MATCHES "^(.*)\\.zip$")
   expect_stripped("${folder}/coeff_talvorin-7.exe")
   expect_crlf_ascii("${folder}/README.txt")
   expect_crlf_ascii("${folder}/run_coeff_talvorin-7.bat")
+  # What a Windows user reads first: the batch file to double-click, in the
+  # first lines, then the decimal point and what a comma does.
+  file(STRINGS "${folder}/README.txt" first_lines LIMIT_COUNT 6)
+  file(READ "${folder}/README.txt" readme)
+  string(REGEX REPLACE "[ \r\n]+" " " readme "${readme}")
+  if(NOT first_lines MATCHES "double-click run_coeff_talvorin-7\\.bat"
+     OR NOT readme MATCHES "The decimal separator is a point: type 1250\\.5, not 1250,5\\."
+     OR NOT readme MATCHES "1500,5 is read as the epoch 1500")
+    message(FATAL_ERROR "README.txt does not begin with the batch file to double-click, "
+                        "or does not say what a comma in the epoch does")
+  endif()
   # Double-clicked, the program starts in its folder.
   check_demo_run("${folder}" COMMAND ${EMULATOR} "${folder}/coeff_talvorin-7.exe")
   # The batch file runs the program in its own folder wherever it is
