@@ -333,14 +333,23 @@ TEST_F(Sweep, EveryCallFailedInTurnEndsAsItShould) {
             const Case& c = cases[i];
             const Logged& call = log[c.line];
             const std::string fault = call.call + " " + std::to_string(call.occurrence) + " " + c.code.code;
-            const std::string directory = freshDirectory();
-            const e2e::Result result = runProgram(directory, {"TALVORIN_FAULT=" + fault});
-            const Outcome got{result.output, result.errors, e2e::readFile(directory, reportName),
-                              result.status};
-            e2e::removeDirectory(directory);
+            // A run whose program logged no call never reached the program:
+            // the emulator failed to start it (seen once in a loaded CI), and
+            // it is started again.
+            e2e::Result result;
+            Outcome got;
+            bool started = false;
+            for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+                const std::string directory = freshDirectory();
+                result = runProgram(directory, {"TALVORIN_FAULT=" + fault, "TALVORIN_CALL_LOG=calls.log"});
+                got = {result.output, result.errors, e2e::readFile(directory, reportName), result.status};
+                started = !e2e::readFile(directory, "calls.log").empty();
+                e2e::removeDirectory(directory);
+            }
             const Outcome want = expected(c.line, c.code);
             const std::lock_guard<std::mutex> lock(reporting);
             SCOPED_TRACE(fault + " on " + call.target + " (" + c.code.where + ")");
+            EXPECT_TRUE(started) << "the program never started: " << result.errors;
             EXPECT_FALSE(result.timedOut);
             EXPECT_EQ(got.status, want.status);
             EXPECT_EQ(got.errors, want.errors);
