@@ -81,6 +81,9 @@ class Terminal:
                 os.closerange(3, 256)
                 os.chdir(directory)
                 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                # An interrupt ends the program, even where the tests were
+                # started with it ignored (as a shell's background job is).
+                signal.signal(signal.SIGINT, signal.SIG_DFL)
                 os.execvp(argv[0], argv)
             finally:
                 os._exit(127)
@@ -262,10 +265,11 @@ def run_piped_and_interrupted(windows):
             argv = [ARGS.linux]
         errors = open(os.path.join(directory, "errors"), "wb")
         reading, writing = os.pipe()
+        interruptible = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
         program = subprocess.Popen(argv, cwd=directory, stdin=reading, stdout=subprocess.PIPE,
-                                   stderr=errors, process_group=0)
+                                   stderr=errors, process_group=0, preexec_fn=interruptible)
         writer = subprocess.Popen(["sleep", str(int(DEADLINE))], stdin=subprocess.DEVNULL,
-                                  stdout=writing, process_group=program.pid)
+                                  stdout=writing, process_group=program.pid, preexec_fn=interruptible)
         os.close(reading)
         os.close(writing)
         errors.close()
