@@ -13,6 +13,7 @@
 #include "platform/windows/windows_api.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_system.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -213,6 +214,31 @@ TEST_F(FaultyWindows, AFileHeldWithoutSharingIsInUse) {
         ::CloseHandle(holder);
     }
     EXPECT_EQ(support::readFile("held.dat"), "held\r\n");
+}
+
+// The same through the layer, as the program opens its report: the opening
+// fails and names the cause, and no weaker access mode is tried (which,
+// with a holder that shares for reading, gave a read-only report whose
+// first record failed as a write without access).
+using ReportHeldByAnotherProgram = support::LayerFixture;
+
+TEST_F(ReportHeldByAnotherProgram, TheOpeningSaysTheFileIsInUse) {
+    support::writeFile("coeff_talvorin-7.dat", "an older report\r\n");
+    for (DWORD shared : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+        SCOPED_TRACE(shared);
+        HANDLE holder = ::CreateFileA("coeff_talvorin-7.dat", GENERIC_READ | GENERIC_WRITE, shared,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const support::RaisedError raised = support::expectFailure([&] { open(0, "coeff_talvorin-7.dat"); });
+        EXPECT_EQ(raised.errorNumber, 6414);
+        EXPECT_EQ(raised.kind, textio::StatementKind::open);
+        EXPECT_EQ(raised.message, "the file is in use by another program");
+        EXPECT_EQ(raised.fileName, "coeff_talvorin-7.dat");
+        EXPECT_EQ(system.openings, 1u) << "no weaker access mode is tried";
+        system.openings = 0;
+        ::CloseHandle(holder);
+    }
+    EXPECT_EQ(support::readFile("coeff_talvorin-7.dat"), "an older report\r\n");
 }
 
 TEST_F(FaultyWindows, WriteCutAndCloseFailuresKeepTheirCause) {
