@@ -13,8 +13,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# A static program needs no ARM C library on the machine that runs it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A static program needs no ARM C library on the machine that runs it.  It
+# is a static PIE, as the program is on every Linux: GCC given -static too
+# links a PIE that crashes at start.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-pie")
 
 find_program(TALVORIN_QEMU_AARCH64 qemu-aarch64-static REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVORIN_QEMU_AARCH64})

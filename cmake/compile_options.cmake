@@ -7,6 +7,18 @@ if(TALVORIN_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# On Linux every function with an array or an address taken on its stack
+# checks a canary before it returns, and the code is position-independent
+# for the program's static PIE link.  Not on Windows: MinGW-w64's guard
+# seeds its canary through ADVAPI32, a library the program does not load
+# otherwise, and loading it costs more than the whole run (under Wine).
+# (-fcf-protection would mark nothing: the static C library has no CET marks.)
+# Not for WebAssembly either: its stack of locals and return addresses is
+# the engine's own, out of reach of the program's memory.
+if(NOT WIN32 AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  add_compile_options(-fstack-protector-strong -fPIE)
+endif()
+
 # On 32-bit x86 every double operation must round to double as on x86-64:
 # SSE2 arithmetic, never the x87 unit (even at 53-bit precision it keeps a
 # wider exponent, and results near the ends of the range would differ).

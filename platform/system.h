@@ -28,6 +28,7 @@ enum class Failure {
     noMemory,      // the system had no memory for the request
     readFailed,    // a read reported as failed
     ioError,       // the device or the file system reported an input/output error
+    inUse,         // another program holds the file open without sharing it, or has it locked
 };
 
 enum class Access { readWrite, readOnly, writeOnly };

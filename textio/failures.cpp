@@ -83,6 +83,7 @@ std::string_view causeText(int errorNumber, platform::Failure cause) {
     case platform::Failure::fileTooLarge: return "file size limit exceeded";
     case platform::Failure::readerGone: return "reader of the pipe has gone";
     case platform::Failure::noMemory: return "not enough memory";
+    case platform::Failure::inUse: return "the file is in use by another program";
     default: return {};
     }
 }

@@ -1,7 +1,9 @@
 #include "platform/windows/windows_system.h"
 
 #include "platform/windows/windows_api.h"
+#include "platform/windows/windows_calls.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +22,18 @@ DWORD handleNumberOf(Stream stream) {
     return STD_ERROR_HANDLE;
 }
 
-HANDLE standardHandle(Stream stream) { return ::GetStdHandle(handleNumberOf(stream)); }
+HANDLE standardHandle(const WindowsCalls& calls, Stream stream) {
+    return calls.getStdHandle(handleNumberOf(stream));
+}
 
 bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 // A directory is no stream.  Wine gives a program whose descriptor 0 was
 // closed the directory it starts in there (its own first open lands on the
 // free descriptor): that is a closed standard stream too.
-bool directory(HANDLE handle) {
+bool directory(const WindowsCalls& calls, HANDLE handle) {
     FILE_ATTRIBUTE_TAG_INFO info{};
-    return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0 &&
+    return calls.getFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0 &&
            (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -64,7 +68,17 @@ Failure openFailure(DWORD error) {
     case ERROR_INVALID_PARAMETER: return Failure::invalidName;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return Failure::noMemory;
-    default: return Failure::accessDenied;  // access denied, sharing violation, write protect, ...
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return Failure::noSpace;  // no room for a new file's entry
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_NOT_READY:
+    case ERROR_GEN_FAILURE: return Failure::ioError;
+    // Another program holds the file without sharing it (an editor, a
+    // spreadsheet), or holds a lock on it: a weaker access mode would not help.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return Failure::inUse;
+    default: return Failure::accessDenied;  // access denied, write protect, a directory, ...
     }
 }
 
@@ -89,6 +103,41 @@ Failure writeFailure(DWORD error) {
 // (Windows fails the read with a broken pipe; Wine gives 0 bytes instead).
 bool endOfData(DWORD error) { return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE; }
 
+// Set by the console control handler before it ends the process.  The
+// handler belongs to the process, not to one System: so does this.
+std::atomic<bool> interrupted{false};
+
+// Ctrl-C and Ctrl-Break end the process at once, as the system's default
+// action does on Windows: no end of the run, nothing more written, the
+// status of an interrupted process.  (Wine's default action ends with
+// status 0, which would pass for a success.)  Other events keep the
+// system's own action.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interrupted.store(true);
+    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    for (;;) ::Sleep(INFINITE);
+}
+
+// A read of the standard input that gives nothing or fails may be the
+// interrupt's doing: at a console, Ctrl-C cancels the pending read (it fails
+// as aborted, or gives no bytes), and a pipe's writer that the same
+// interrupt ended closes its end.  The control handler runs in a thread of
+// its own, which may start only after the read has returned: it is given
+// this long to end the process before the read counts as the end of the
+// data or as a failure, and once it has begun, the read never returns.
+constexpr DWORD interruptGraceMilliseconds = 250;
+
+void awaitInterrupt() {
+    constexpr DWORD step = 5;
+    for (DWORD waited = 0; waited < interruptGraceMilliseconds && !interrupted.load(); waited += step) {
+        ::Sleep(step);
+    }
+    if (interrupted.load()) {
+        for (;;) ::Sleep(INFINITE);
+    }
+}
+
 DWORD desiredAccess(Access access) {
     switch (access) {
     case Access::readWrite: return GENERIC_READ | GENERIC_WRITE;
@@ -102,9 +151,10 @@ DWORD desiredAccess(Access access) {
 // sees and may change or delete the file, as on POSIX.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-Failure openFile(const char* name, Access access, DWORD disposition, FileHandle& handle) {
-    HANDLE opened = ::CreateFileA(name, desiredAccess(access), shareAll, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+Failure openFile(const WindowsCalls& calls, const char* name, Access access, DWORD disposition,
+                 FileHandle& handle) {
+    HANDLE opened =
+        calls.createFile(name, desiredAccess(access), shareAll, disposition, FILE_ATTRIBUTE_NORMAL);
     if (opened == INVALID_HANDLE_VALUE) return openFailure(::GetLastError());
     handle.value = reinterpret_cast<std::intptr_t>(opened);
     return Failure::none;
@@ -120,20 +170,23 @@ void WindowsSystem::prepareStandardStreams() {
     // device there, so every read and write of the stream has a target, and
     // a closed standard input is at the end of its data at once.
     for (Stream stream : {Stream::input, Stream::output, Stream::error}) {
-        const HANDLE handle = standardHandle(stream);
-        if (usable(handle) && !directory(handle)) continue;
+        const HANDLE handle = standardHandle(*calls_, stream);
+        if (usable(handle) && !directory(*calls_, handle)) continue;
         const bool input = stream == Stream::input;
-        HANDLE null = ::CreateFileA("NUL", input ? GENERIC_READ : GENERIC_WRITE, shareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(handleNumberOf(stream), null);
+        HANDLE null = calls_->createFile("NUL", input ? GENERIC_READ : GENERIC_WRITE, shareAll,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        if (null != INVALID_HANDLE_VALUE) calls_->setStdHandle(handleNumberOf(stream), null);
     }
+    // Without the handler the system's default action stays, which ends the
+    // process too (on Windows with the same status).
+    calls_->setConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
 // A console handle, and nothing else: the C runtime's terminal test is true
 // for every character device, the null device included.
 bool WindowsSystem::isTerminal(Stream stream) {
     DWORD mode = 0;
-    return ::GetConsoleMode(standardHandle(stream), &mode) != 0;
+    return calls_->getConsoleMode(standardHandle(*calls_, stream), &mode) != 0;
 }
 
 // At a console the system's line input gives one typed line, CR LF at its
@@ -157,8 +210,12 @@ std::size_t WindowsSystem::readInput(char* buffer, std::size_t size, Failure& fa
 
 std::size_t WindowsSystem::readHandle(char* buffer, std::size_t size, Failure& failure) {
     DWORD got = 0;
-    if (::ReadFile(standardHandle(Stream::input), buffer, chunk(size), &got, nullptr)) return got;
-    if (!endOfData(::GetLastError())) failure = Failure::readFailed;
+    const bool read =
+        calls_->readFile(standardHandle(*calls_, Stream::input), buffer, chunk(size), &got, nullptr);
+    if (read && got > 0) return got;
+    const DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
+    awaitInterrupt();
+    if (!read && !endOfData(error)) failure = Failure::readFailed;
     return 0;
 }
 
@@ -182,21 +239,21 @@ std::size_t WindowsSystem::readTypedLine(Failure& failure) {
 }
 
 void WindowsSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
-    HANDLE handle = standardHandle(stream);
+    HANDLE handle = standardHandle(*calls_, stream);
     while (count > 0) {
         DWORD done = 0;
-        if (!::WriteFile(handle, bytes, chunk(count), &done, nullptr) || done == 0) return;
+        if (!calls_->writeFile(handle, bytes, chunk(count), &done, nullptr) || done == 0) return;
         bytes += done;
         count -= done;
     }
 }
 
 Failure WindowsSystem::openExisting(const char* name, Access access, FileHandle& handle) {
-    return openFile(name, access, OPEN_EXISTING, handle);
+    return openFile(*calls_, name, access, OPEN_EXISTING, handle);
 }
 
 Failure WindowsSystem::createNew(const char* name, Access access, FileHandle& handle) {
-    return openFile(name, access, CREATE_NEW, handle);
+    return openFile(*calls_, name, access, CREATE_NEW, handle);
 }
 
 Failure WindowsSystem::readAt(FileHandle handle, std::uint64_t position, char* buffer,
@@ -204,7 +261,7 @@ Failure WindowsSystem::readAt(FileHandle handle, std::uint64_t position, char* b
     count = 0;
     OVERLAPPED offset = at(position);
     DWORD got = 0;
-    if (::ReadFile(win32(handle), buffer, chunk(size), &got, &offset)) {
+    if (calls_->readFile(win32(handle), buffer, chunk(size), &got, &offset)) {
         count = got;
         return Failure::none;
     }
@@ -216,7 +273,7 @@ Failure WindowsSystem::writeAt(FileHandle handle, std::uint64_t position, const 
     while (count > 0) {
         OVERLAPPED offset = at(position);
         DWORD done = 0;
-        if (!::WriteFile(win32(handle), bytes, chunk(count), &done, &offset)) {
+        if (!calls_->writeFile(win32(handle), bytes, chunk(count), &done, &offset)) {
             return writeFailure(::GetLastError());
         }
         if (done == 0) return Failure::ioError;  // nothing taken: no progress is possible
@@ -228,11 +285,20 @@ Failure WindowsSystem::writeAt(FileHandle handle, std::uint64_t position, const 
 }
 
 Failure WindowsSystem::cutAt(FileHandle handle, std::uint64_t position) {
-    if (::GetFileType(win32(handle)) != FILE_TYPE_DISK) return Failure::none;
+    // The type is unknown both for a file that has none and when the call
+    // fails: only the last error tells them apart.  A failure is not taken
+    // for a file without a length, whose older and longer contents would
+    // then outlive the cut.
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD type = calls_->getFileType(win32(handle));
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {
+        return writeFailure(::GetLastError());
+    }
+    if (type != FILE_TYPE_DISK) return Failure::none;
     LARGE_INTEGER distance{};
     distance.QuadPart = static_cast<LONGLONG>(position);
-    if (::SetFilePointerEx(win32(handle), distance, nullptr, FILE_BEGIN) &&
-        ::SetEndOfFile(win32(handle))) {
+    if (calls_->setFilePointerEx(win32(handle), distance, nullptr, FILE_BEGIN) &&
+        calls_->setEndOfFile(win32(handle))) {
         return Failure::none;
     }
     return writeFailure(::GetLastError());
@@ -240,17 +306,17 @@ Failure WindowsSystem::cutAt(FileHandle handle, std::uint64_t position) {
 
 Failure WindowsSystem::close(FileHandle handle) {
     if (handle.value == -1) return Failure::none;
-    return ::CloseHandle(win32(handle)) ? Failure::none : writeFailure(::GetLastError());
+    return calls_->closeHandle(win32(handle)) ? Failure::none : writeFailure(::GetLastError());
 }
 
 Failure WindowsSystem::remove(const char* name) {
-    return ::DeleteFileA(name) ? Failure::none : openFailure(::GetLastError());
+    return calls_->deleteFile(name) ? Failure::none : openFailure(::GetLastError());
 }
 
 // The volume and the file's index on it, whatever name it was opened by.
 bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(win32(handle), &info)) return false;
+    if (!calls_->getFileInformationByHandle(win32(handle), &info)) return false;
     identity = {info.dwVolumeSerialNumber,
                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     return true;

@@ -9,8 +9,13 @@
 
 namespace platform {
 
+struct WindowsCalls;
+const WindowsCalls& windowsCalls();
+
 class WindowsSystem final : public System {
 public:
+    explicit WindowsSystem(const WindowsCalls& calls = windowsCalls()) : calls_(&calls) {}
+
     void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
@@ -37,6 +42,8 @@ protected:
 private:
     std::size_t readHandle(char* buffer, std::size_t size, Failure& failure);
     std::size_t readTypedLine(Failure& failure);
+
+    const WindowsCalls* calls_;
 
     // The typed line, taken whole from the console; the part that did not
     // fit the caller's buffer waits here for the next read.  A longer line

@@ -31,16 +31,18 @@ endfunction()
 # SANITIZED says the program is built with the sanitizers.  NO_OUTSIDE
 # leaves out what acts on the process from outside (a tracer, a limit,
 # another user), for programs that run inside another process (Node.js).
+# WINDOWS_FAULT_PROGRAM: the Windows program whose Win32 calls fail on cue,
+# for the sweep of whole runs with each call failed in turn.
 #
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
 #                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
 #                    [PROGRAM_WITHOUT_MEMORY path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [NO_OUTSIDE]
-#                    [FAULTS [SANITIZED bool]])
+#                    [FAULTS [SANITIZED bool]] [WINDOWS_FAULT_PROGRAM path])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -71,5 +73,9 @@ function(talvorin_e2e_tests)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
                       DEFINITIONS PROGRAM="${E2E_PROGRAM}" SANITIZED_PROGRAM=$<BOOL:${E2E_SANITIZED}>)
+  endif()
+  if(E2E_WINDOWS_FAULT_PROGRAM)
+    talvorin_e2e_test(windows_sweep_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS FAULT_PROGRAM="${E2E_WINDOWS_FAULT_PROGRAM}")
   endif()
 endfunction()

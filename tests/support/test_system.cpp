@@ -33,13 +33,23 @@ void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::si
     (stream == platform::Stream::error ? errors : output).append(bytes, count);
 }
 
+bool TestSystem::nextOpenFails(platform::Failure& failure) {
+    ++openings;
+    if (openFaults.empty()) return false;
+    failure = openFaults.front();
+    openFaults.erase(openFaults.begin());
+    return true;
+}
+
 platform::Failure TestSystem::openExisting(const char* name, platform::Access access,
                                            platform::FileHandle& handle) {
+    if (platform::Failure failure; nextOpenFails(failure)) return failure;
     return opened(files_.openExisting(name, access, handle), handle);
 }
 
 platform::Failure TestSystem::createNew(const char* name, platform::Access access,
                                         platform::FileHandle& handle) {
+    if (platform::Failure failure; nextOpenFails(failure)) return failure;
     return opened(files_.createNew(name, access, handle), handle);
 }
 

@@ -37,6 +37,9 @@ public:
     std::string output;  // what reached the standard output
     std::string errors;  // what reached the standard error stream
 
+    // The next openings (of an existing file or a new one) fail with these, in turn.
+    std::vector<platform::Failure> openFaults;
+    std::size_t openings = 0;  // calls of openExisting and createNew
     // After this many more bytes written to files, every file write fails with `writeFault`.
     std::optional<std::size_t> fileWriteBudget;
     platform::Failure writeFault = platform::Failure::noSpace;
@@ -81,6 +84,7 @@ protected:
 
 private:
     platform::Failure opened(platform::Failure failure, platform::FileHandle handle);
+    bool nextOpenFails(platform::Failure& failure);
 
     platform::NativeSystem files_;
     std::vector<std::intptr_t> openHandles_;

@@ -131,6 +131,7 @@ TEST(FailureReport, PlatformFailuresBecomeANumberAndAPhrase) {
         {FileOperation::open, Failure::ioError, 6414, "input/output error on the device"},
         {FileOperation::open, Failure::noSpace, 6414, "no space left on the device"},
         {FileOperation::open, Failure::noMemory, 6414, "not enough memory"},
+        {FileOperation::open, Failure::inUse, 6414, "the file is in use by another program"},
         {FileOperation::read, Failure::readFailed, 6500, "read failed"},
         {FileOperation::read, Failure::ioError, 6500, "input/output error on the device"},
         {FileOperation::write, Failure::noSpace, 6422, "no space left on the device"},

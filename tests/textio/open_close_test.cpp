@@ -65,6 +65,45 @@ TEST_F(OpenClose, OpenFailures) {
     EXPECT_FALSE(support::fileExists("one-too-many"));
 }
 
+// Only a refused access mode makes the opening try the next, weaker one:
+// any other cause is reported at once, and no file is made in its place.
+TEST_F(OpenClose, OnlyARefusedAccessModeFallsBackToAWeakerOne) {
+    using platform::Failure;
+    support::writeFile("held.dat", "kept\r\n");
+    struct Case {
+        std::vector<Failure> faults;
+        std::size_t openings;
+        int errorNumber;  // 0: opened
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{Failure::accessDenied}, 2, 0, ""},
+        {{Failure::accessDenied, Failure::accessDenied}, 3, 0, ""},
+        {{Failure::accessDenied, Failure::accessDenied, Failure::accessDenied}, 3, 6414,
+         "access to the file denied"},
+        {{Failure::inUse}, 1, 6414, "the file is in use by another program"},
+        {{Failure::accessDenied, Failure::inUse}, 2, 6414, "the file is in use by another program"},
+        {{Failure::noSpace}, 1, 6414, "no space left on the device"},
+        {{Failure::ioError}, 1, 6414, "input/output error on the device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.openings);
+        system.openFaults = c.faults;
+        system.openings = 0;
+        if (c.errorNumber == 0) {
+            open(21, "held.dat");
+            close(21);
+        } else {
+            auto raised = expectFailure([&] { open(21, "held.dat"); });
+            EXPECT_EQ(raised.errorNumber, c.errorNumber);
+            EXPECT_EQ(raised.message, c.message);
+            EXPECT_EQ(raised.kind, textio::StatementKind::open);
+        }
+        EXPECT_EQ(system.openings, c.openings);
+        EXPECT_EQ(readFile("held.dat"), "kept\r\n");
+    }
+}
+
 TEST_F(OpenClose, ReopeningAUnitClosesItsFirstFile) {
     open(15, "a.txt");
     write(15, {"in a"});

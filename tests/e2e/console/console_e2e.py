@@ -41,6 +41,12 @@ PROMPT = "Give Time (0 to 1900 AD):"
 OUT_OF_RANGE = "Time is between 0 and 1900 AD"
 STOP = "Stop - Program terminated."
 CONTROL_Z = b"\x1a"
+CONTROL_C = b"\x03"
+# An interrupted process: STATUS_CONTROL_C_EXIT (0xC000013A) on Windows,
+# whose low byte Wine passes on to Linux; there the signal ends the process.
+INTERRUPTED_WINDOWS = 0xC000013A & 0xFF
+INTERRUPTED_LINUX = -signal.SIGINT
+TRIES = 5  # an interrupt races the console's read: every try must end alike
 ENTER = b"\r"
 
 ARGS = None  # the command line's paths, set in main()
@@ -75,6 +81,9 @@ class Terminal:
                 os.closerange(3, 256)
                 os.chdir(directory)
                 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                # An interrupt ends the program, even where the tests were
+                # started with it ignored (as a shell's background job is).
+                signal.signal(signal.SIGINT, signal.SIG_DFL)
                 os.execvp(argv[0], argv)
             finally:
                 os._exit(127)
@@ -236,6 +245,60 @@ def run_program(windows, steps, signals=True):
         shutil.rmtree(directory, ignore_errors=True)
 
 
+class PipedRun:
+    """A run with its input and output pipes: its output, report, error stream and status."""
+
+    def __init__(self, output, report, errors, status):
+        self.output, self.report, self.errors, self.status = output, report, errors, status
+
+
+def run_piped_and_interrupted(windows):
+    """Runs the program with its input from a writer that sends nothing, in
+    a process group of their own; once the prompt is out, the group is
+    interrupted, as Ctrl-C at a shell interrupts a pipeline."""
+    directory = directory_with_coefficients()
+    try:
+        if windows:
+            start_wine_outside()
+            argv = [ARGS.launcher, ARGS.windows]
+        else:
+            argv = [ARGS.linux]
+        errors = open(os.path.join(directory, "errors"), "wb")
+        reading, writing = os.pipe()
+        interruptible = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
+        program = subprocess.Popen(argv, cwd=directory, stdin=reading, stdout=subprocess.PIPE,
+                                   stderr=errors, process_group=0, preexec_fn=interruptible)
+        writer = subprocess.Popen(["sleep", str(int(DEADLINE))], stdin=subprocess.DEVNULL,
+                                  stdout=writing, process_group=program.pid, preexec_fn=interruptible)
+        os.close(reading)
+        os.close(writing)
+        errors.close()
+        output = b""
+        deadline = time.monotonic() + DEADLINE
+        try:
+            while PROMPT.encode() not in output:
+                if time.monotonic() > deadline:
+                    raise AssertionError("no prompt: %r" % output)
+                ready, _, _ = select.select([program.stdout], [], [], 1.0)
+                if ready:
+                    chunk = os.read(program.stdout.fileno(), 65536)
+                    if not chunk:
+                        raise AssertionError("the program ended without its prompt: %r" % output)
+                    output += chunk
+            os.killpg(program.pid, signal.SIGINT)
+            output += program.stdout.read()
+            status = program.wait(timeout=DEADLINE)
+        finally:
+            for process in (program, writer):
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        with open(os.path.join(directory, "errors"), "rb") as stream:
+            return PipedRun(output, read_report(directory), stream.read(), status)
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def line(keys):
     return (keys + ENTER, None, 0)
 
@@ -310,6 +373,37 @@ class ConsoleCase(unittest.TestCase):
         run = self.compare([line(b"15" + CONTROL_Z)], signals=False, screen=False)
         self.assertEqual(run.status, 1)
         self.assertIn(b"F6501", run.errors)
+
+    # --- Ctrl-C: the interrupt ends the process at once ------------------
+    # No end of the run: the title's records still held are never written,
+    # nothing more is shown, and the status is an interrupted process's,
+    # never a read failure, an end of the data or a success.
+
+    def test_control_c_at_the_prompt_ends_the_run_at_once(self):
+        linux = run_program(False, [(CONTROL_C, None, 0)])
+        self.assertEqual((linux.status, linux.report, linux.errors), (INTERRUPTED_LINUX, b"", b""))
+        for attempt in range(TRIES):
+            with self.subTest(attempt=attempt):
+                run = run_program(True, [(CONTROL_C, None, 0)])
+                self.assertEqual(run.status, INTERRUPTED_WINDOWS)
+                self.assertEqual(run.report, b"")
+                self.assertEqual(run.errors, b"")
+                self.assertEqual(run.lines[-1].rstrip("^C"), PROMPT, "\n".join(run.lines))
+
+    def test_an_interrupt_while_the_input_is_a_pipe_ends_the_run_at_once(self):
+        # As in a pipeline at a shell, the pipe's writer is in the program's
+        # process group and the same interrupt ends it: its end of the pipe
+        # closes as the interrupt arrives, and that end of the data must not
+        # pass for the program's own.
+        linux = run_piped_and_interrupted(False)
+        self.assertEqual((linux.status, linux.report, linux.errors), (INTERRUPTED_LINUX, b"", b""))
+        for attempt in range(TRIES):
+            with self.subTest(attempt=attempt):
+                run = run_piped_and_interrupted(True)
+                self.assertEqual(run.status, INTERRUPTED_WINDOWS)
+                self.assertEqual(run.report, b"")
+                self.assertEqual(run.errors, b"")
+                self.assertEqual(run.output, linux.output)
 
     # --- A typed line too long for the program stays in the program ------
 
