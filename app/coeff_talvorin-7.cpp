@@ -6,7 +6,6 @@
 // for the epoch, load the table, write the headings, interpolate, write the
 // rows and the reference, close the report, stop.
 #include <cstring>
-#include <new>
 
 #include "app/coefficients.h"
 #include "app/report.h"
@@ -93,11 +92,10 @@ int main(int argc, char** argv) {
     static textio::Runtime run(system);
     run.setCommandLine(argc, argv);
     textio::startRun(run);
-    try {
-        static textio::EditedOutput edited(run);
-        static textio::FreeFormReader reader(run);
-        talvorin::runProgram(run, edited, reader);
-    } catch (const std::bad_alloc&) {
-        textio::failStartUp(system, textio::startUp::noMemory);
-    }
+    // The memory of the statements is had before the program's first
+    // statement: without it the start-up fails.
+    static textio::EditedOutput edited(run);
+    if (!edited.ready()) textio::failStartUp(system, textio::startUp::noMemory);
+    static textio::FreeFormReader reader(run);
+    talvorin::runProgram(run, edited, reader);
 }

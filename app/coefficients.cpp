@@ -39,7 +39,7 @@ double baseNodeFor(double nodePosition) {
 void interpolateCoefficients(const CoefficientTable& table, double epoch, NodePlace& place,
                              CoefficientSet& set) {
     const double quotient = epoch / yearsPerNode;
-    place.nodePosition = textio::checked(quotient + 1.0);
+    place.nodePosition = textio::checkedSum(quotient, 1.0);
     place.baseNode = baseNodeFor(place.nodePosition);
     const double b = place.baseNode;
     const CoefficientSet& base = table.node(b);
@@ -51,9 +51,9 @@ void interpolateCoefficients(const CoefficientTable& table, double epoch, NodePl
     const double fraction = place.nodePosition - b;
     for (int v = 0; v < valuesPerNode; ++v) {
         const auto i = static_cast<std::size_t>(v);
-        const double difference = textio::checked(next[i] - base[i]);
-        const double step = textio::checked(fraction * difference);
-        set[i] = textio::checked(step + base[i]);
+        const double difference = textio::checkedDifference(next[i], base[i]);
+        const double step = textio::checkedProduct(fraction, difference);
+        set[i] = textio::checkedSum(step, base[i]);
     }
 }
 

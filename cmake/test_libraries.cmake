@@ -11,7 +11,11 @@ option(TALVORIN_REQUIRE_TEST_LIBRARIES
 
 set(talvorin_left_out)
 if(TALVORIN_TESTS)
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    # The WebAssembly build has only the end-to-end tests, whose harness is
+    # built for this machine against its GoogleTest (tests/e2e/host); the
+    # unit tests are the native builds': they need C++ exceptions.
+  elseif(CMAKE_CROSSCOMPILING)
     # A cross build (Windows, 64-bit ARM Linux) compiles GoogleTest for its
     # target from the sources that the system's googletest package ships
     # (tests/googletest).
@@ -30,9 +34,10 @@ if(TALVORIN_TESTS)
   endif()
 endif()
 
-# The benchmark library has no Windows build: the benchmarks are Linux's.
+# The benchmark library has no Windows or WebAssembly build: the benchmarks
+# are Linux's.
 # Sanitizer and fuzzer builds do not time anything.
-if(WIN32 OR TALVORIN_SANITIZE OR TALVORIN_FUZZ)
+if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI" OR TALVORIN_SANITIZE OR TALVORIN_FUZZ)
   set(TALVORIN_BENCH OFF)
 elseif(TALVORIN_BENCH)
   find_package(benchmark QUIET)

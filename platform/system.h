@@ -1,7 +1,8 @@
 // The seam between the text I/O layer and the machine: the standard streams,
 // files, the process and the floating-point control.  textio/ reaches the
 // operating system and the processor only through this interface; posix/
-// implements it for POSIX systems and windows/ for Windows, side by side.
+// implements it for POSIX systems, windows/ for Windows and wasi/ for
+// WebAssembly under WASI, side by side.
 #pragma once
 
 #include <cstddef>

@@ -1,34 +1,54 @@
 // Arithmetic whose invalid operation, division by zero or overflow ends the
 // run with its M error.  Where the processor traps, the trap reports it at
-// the operation itself and a check is one test of a flag that is never set.
-// Where it cannot, the check tests the exception flags after the operation
-// and reports a raised one as the trap would have, at the same point: the
+// the operation itself and a check is one test of a mode that is never set.
+// Where it cannot trap, the check reports what the trap would have, at the
+// same point: by the exception flags after the operation, or, where there
+// are no flags either (WebAssembly), by the operands and the result.  The
 // first checked operation that raises an exception decides its number.
 //
-//     const double difference = textio::checked(next - base);
+//     const double difference = textio::checkedDifference(next, base);
 #pragma once
 
 #include "platform/system.h"
 
 namespace textio {
 
+enum class ArithmeticCheck { byTraps, byFlags, byValues };
+
 namespace detail {
-// Set while the armed run reports its arithmetic by the flags.
-extern bool flagsChecked;
+// How the armed run checks its arithmetic; the traps until the run says otherwise.
+extern ArithmeticCheck arithmeticCheck;
 // Tests the flags after the operation that gave `result`; a raised one is
 // reported through the run's handler, which does not return.
 double checkFlags(double result);
+// Judges `result` of `left` and `right`, the operation dividing when `divides`.
+double checkValues(double result, double left, double right, bool divides);
+
+inline double check(double result, double left, double right, bool divides) {
+    if (arithmeticCheck == ArithmeticCheck::byTraps) [[likely]] return result;
+    if (arithmeticCheck == ArithmeticCheck::byFlags) return checkFlags(result);
+    return checkValues(result, left, right, divides);
+}
 }  // namespace detail
 
-// The result of an operation of the run, once its exceptions are checked.
-inline double checked(double result) {
-    if (detail::flagsChecked) [[unlikely]] return detail::checkFlags(result);
-    return result;
+// The four operations of the run, each checked before the next one runs.
+inline double checkedSum(double left, double right) {
+    return detail::check(left + right, left, right, false);
+}
+inline double checkedDifference(double left, double right) {
+    return detail::check(left - right, left, right, false);
+}
+inline double checkedProduct(double left, double right) {
+    return detail::check(left * right, left, right, false);
+}
+inline double checkedQuotient(double left, double right) {
+    return detail::check(left / right, left, right, true);
 }
 
-// Called by the start of the run as the platform reports: by the flags, a
-// raised one then going to `onRaised`, or by the traps.
-void checkArithmeticByFlags(platform::System& system, platform::TrapHandler onRaised);
+// Called by the start of the run as the platform reports: by the traps, by
+// the flags or by the values, a raised exception then going to `onRaised`.
 void checkArithmeticByTraps();
+void checkArithmeticByFlags(platform::System& system, platform::TrapHandler onRaised);
+void checkArithmeticByValues(platform::TrapHandler onRaised);
 
 }  // namespace textio

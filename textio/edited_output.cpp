@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <new>
 
 #include "textio/failures.h"
 #include "textio/open_close.h"
@@ -13,24 +12,15 @@ namespace textio {
 
 namespace {
 
-// Runs `allocate`; an allocation that fails is the statement's failure 6700.
-// The failure is raised outside the handler, so no exception is in flight
-// while the run ends.
-template <class Allocate>
-void withMemory(Runtime& run, Allocate&& allocate) {
-    bool noMemory = false;
-    try {
-        allocate();
-    } catch (const std::bad_alloc&) {
-        noMemory = true;
-    }
-    if (noMemory) run.raise(error::noMemory, StatementKind::none, {});
+// An allocation of the statement that failed (`allocated` false) is its failure 6700.
+void withMemory(Runtime& run, bool allocated) {
+    if (!allocated) run.raise(error::noMemory, StatementKind::none, {});
 }
 
 }  // namespace
 
 EditedOutput::EditedOutput(Runtime& run) : run_(run) {
-    withMemory(run_, [this] { values_.reserve(valuesReserved); });
+    static_cast<void>(values_.reserve(valuesReserved));  // told by ready()
 }
 
 void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
@@ -39,16 +29,16 @@ void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
     }
     unit_ = unit;
     values_.clear();
-    withMemory(run_, [&] { compileFormat(FormatString{format, length}, format_); });
+    withMemory(run_, compileFormat(FormatString{format, length}, format_));
 }
 
 void EditedOutput::addRealValue(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     if (values_.size() < values_.capacity()) [[likely]] {
-        values_.push_back(bits);
+        static_cast<void>(values_.push_back(bits));  // there is room
         return;
     }
-    withMemory(run_, [&] { values_.push_back(bits); });
+    withMemory(run_, values_.push_back(bits));
 }
 
 void EditedOutput::endEditedOutput() {

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "textio/fixed_field.h"
 #include "textio/format.h"
+#include "textio/growing_array.h"
 
 namespace textio {
 
@@ -20,9 +20,14 @@ class Unit;
 // run has had a statement with as many values.
 class EditedOutput {
 public:
+    // Never fails: without memory for the values of the report's widest
+    // row it is not ready(), and a statement asks for the memory again.
     explicit EditedOutput(Runtime& run);
     EditedOutput(const EditedOutput&) = delete;
     EditedOutput& operator=(const EditedOutput&) = delete;
+
+    // Whether the room for the values of the report's widest row was had.
+    bool ready() const { return values_.capacity() >= valuesReserved; }
 
     // Begins a statement on `unit` (the console output unit or -32767 to
     // 32767) with the format text; `length` -1 reads up to the first zero byte.
@@ -52,7 +57,7 @@ private:
 
     // Each value as the bits of its double: storing and fetching it copies
     // bytes and is never a floating-point load or store.
-    std::vector<std::uint64_t> values_;
+    GrowingArray<std::uint64_t> values_;
 
     std::size_t position_ = 0;  // the next operation of format_
     FixedField current_;

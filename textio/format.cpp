@@ -64,11 +64,12 @@ public:
         compiled_.hasFixedField = false;
     }
 
-    void run() {
+    // False when there was no memory for the operations or the text.
+    bool run() {
         reader_.skipBlanks();
         if (reader_.atEnd() || reader_.peek() != '(') {
             fault(error::formatNoOpeningParenthesis);
-            return;
+            return memory_;
         }
         reader_.advance();
         while (readItem()) {
@@ -76,15 +77,22 @@ public:
             reader_.skipBlanks();
             if (!reader_.atEnd() && reader_.peek() == ',') reader_.advance();
         }
+        return memory_;
     }
 
 private:
+    // Adds one operation; reading stops when there is no memory for it.
+    bool add(const FormatOperation& operation) {
+        if (!compiled_.operations.push_back(operation)) memory_ = false;
+        return memory_;
+    }
+
     // Stores the fault in place of the item; reading stops.
     bool fault(int errorNumber) {
         FormatOperation operation;
         operation.kind = OperationKind::fault;
         operation.faultNumber = errorNumber;
-        compiled_.operations.push_back(operation);
+        add(operation);
         return false;
     }
 
@@ -110,7 +118,7 @@ private:
         if (isQuote(c)) return readQuotedText();
         if (reader_.atLetterF()) return readFixedField(field);
         if (c == ')') {
-            compiled_.operations.push_back(FormatOperation{});  // the end of the format
+            add(FormatOperation{});  // the end of the format
             return false;
         }
         return fault(error::formatItemExpected);
@@ -131,11 +139,13 @@ private:
                 if (reader_.atEnd() || reader_.peek() != quote) break;
                 reader_.advance();
             }
-            compiled_.text.push_back(c);
+            if (!compiled_.text.push_back(c)) {
+                memory_ = false;
+                return false;
+            }
         }
         operation.textLength = compiled_.text.size() - operation.textStart;
-        compiled_.operations.push_back(operation);
-        return true;
+        return add(operation);
     }
 
     // Fw.d: the width, the full stop and the decimals are all required.
@@ -154,19 +164,19 @@ private:
         FormatOperation operation;
         operation.kind = OperationKind::fixedField;
         operation.field = field;
-        compiled_.operations.push_back(operation);
         compiled_.hasFixedField = true;
-        return true;
+        return add(operation);
     }
 
     FormatReader reader_;
     CompiledFormat& compiled_;
+    bool memory_ = true;
 };
 
 }  // namespace
 
-void compileFormat(FormatString format, CompiledFormat& compiled) {
-    Compiler(format, compiled).run();
+bool compileFormat(FormatString format, CompiledFormat& compiled) {
+    return Compiler(format, compiled).run();
 }
 
 }  // namespace textio

@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "textio/fixed_field.h"
+#include "textio/growing_array.h"
 
 namespace textio {
 
@@ -33,17 +32,18 @@ struct FormatOperation {
 // The operations of one format in the order of its items.  The last one is
 // the end of the format, or a fault in place of the first faulty item.
 struct CompiledFormat {
-    std::vector<FormatOperation> operations;
-    std::string text;  // the characters of every quoted text, one after another, a doubled quote once
+    GrowingArray<FormatOperation> operations;
+    GrowingArray<char> text;  // the characters of every quoted text, one after another, a doubled quote once
     bool hasFixedField = false;
 
     std::string_view quotedText(const FormatOperation& operation) const {
-        return std::string_view(text).substr(operation.textStart, operation.textLength);
+        return {text.data() + operation.textStart, operation.textLength};
     }
 };
 
 // Makes `compiled` from `format`, reusing its storage.  Never fails on the
-// text itself (faults become operations); may throw std::bad_alloc.
-void compileFormat(FormatString format, CompiledFormat& compiled);
+// text itself (faults become operations); false when there was no memory
+// for it, `compiled` then being of no use.
+bool compileFormat(FormatString format, CompiledFormat& compiled);
 
 }  // namespace textio

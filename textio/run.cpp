@@ -63,9 +63,11 @@ void startRun(Runtime& run) {
             failStartUp(system, startUp::noFloatingPoint);
         }
         checkArithmeticByTraps();
-    } else {
-        if (!system.clearFloatingPointFlags()) failStartUp(system, startUp::noFloatingPoint);
+    } else if (system.clearFloatingPointFlags()) {
         checkArithmeticByFlags(system, onFloatingPointTrap);
+    } else {
+        // Neither traps nor flags (WebAssembly): the operands and the result tell.
+        checkArithmeticByValues(onFloatingPointTrap);
     }
     if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
 }

@@ -66,7 +66,8 @@ private:
 
 // Before the program's first statement: arms the floating-point traps (or,
 // where the processor cannot trap, has the checked arithmetic test the
-// flags) and has the end of the run happen at the platform's orderly exit.
+// flags, and where there are no flags either, judge the values) and has the
+// end of the run happen at the platform's orderly exit.
 // A failure here is a start-up failure (exit status 255).  `run` must
 // outlive the process.
 void startRun(Runtime& run);

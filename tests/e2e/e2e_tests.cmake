@@ -23,17 +23,22 @@ function(talvorin_e2e_test name)
 endfunction()
 
 # PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
-# for a processor that cannot trap, run by the arithmetic cases as well.
+# for a processor that cannot trap, run by the arithmetic cases as well;
+# PROGRAM_WITHOUT_FLAGS and LAYER_DRIVER_WITHOUT_FLAGS: as for one that has
+# no exception flags either.
 # With FAULTS, the program in hostile surroundings too (POSIX only);
-# SANITIZED says the program is built with the sanitizers.
+# SANITIZED says the program is built with the sanitizers.  NO_OUTSIDE
+# leaves out what acts on the process from outside (a tracer, a limit,
+# another user), for programs that run inside another process (Node.js).
 #
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
-#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL]
+#                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
+#                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [NO_OUTSIDE]
 #                    [FAULTS [SANITIZED bool]])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
+  cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -43,15 +48,22 @@ function(talvorin_e2e_tests)
 
   add_library(e2e_harness STATIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/harness.cpp)
   target_link_libraries(e2e_harness PUBLIC test_files GTest::gtest)
-  target_compile_definitions(e2e_harness PUBLIC E2E_TERMINAL_CASES=${terminal}
+  if(E2E_NO_OUTSIDE)
+    set(outside 0)
+  else()
+    set(outside 1)
+  endif()
+  target_compile_definitions(e2e_harness PUBLIC E2E_TERMINAL_CASES=${terminal} E2E_OUTSIDE_CASES=${outside}
                              PRIVATE E2E_LAUNCHER="${E2E_LAUNCHER}"
                                      E2E_UNPRIVILEGED_LAUNCHER="${E2E_UNPRIVILEGED_LAUNCHER}")
 
   talvorin_e2e_test(layer_e2e_test DEPENDS ${E2E_DEPENDS}
                     DEFINITIONS LAYER_DRIVER="${E2E_LAYER_DRIVER}"
-                                LAYER_DRIVER_WITHOUT_TRAPS="${E2E_LAYER_DRIVER_WITHOUT_TRAPS}")
+                                LAYER_DRIVER_WITHOUT_TRAPS="${E2E_LAYER_DRIVER_WITHOUT_TRAPS}"
+                                LAYER_DRIVER_WITHOUT_FLAGS="${E2E_LAYER_DRIVER_WITHOUT_FLAGS}")
   talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS}
-                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}")
+                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}"
+                                PROGRAM_WITHOUT_FLAGS="${E2E_PROGRAM_WITHOUT_FLAGS}")
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}

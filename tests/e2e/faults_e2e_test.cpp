@@ -300,6 +300,7 @@ TEST_F(FaultRun, NonBlockingConsolePipesAreWaitedFor) {
 }
 
 TEST_F(FaultRun, AFileSizeLimitIsLackOfSpaceNamedForWhatItIs) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     put("KVR_coeff_00.inp", coefficientFile());
     for (long limit : {512L, 0L}) {
         SCOPED_TRACE(limit);
@@ -337,6 +338,7 @@ std::string withoutTracerNotice(const std::string& errors) {
 }
 
 TEST_F(FaultRun, InterruptedOpensAndCutsOfTheReportAreRetried) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
     for (const std::string injection : {"openat:error=EINTR:when=1..2", "ftruncate:error=EINTR:when=1..2"}) {
         SCOPED_TRACE(injection);
@@ -352,6 +354,7 @@ TEST_F(FaultRun, InterruptedOpensAndCutsOfTheReportAreRetried) {
 }
 
 TEST_F(FaultRun, AReportWriteThatTakesNothingFails) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
     put("KVR_coeff_00.inp", coefficientFile());
     e2e::Result result = start("1500\n", traced(path("coeff_talvorin-7.dat"), "pwrite64:retval=0"));
@@ -371,6 +374,7 @@ namespace {
 // written looks so for a moment) is the end of the data, once and for all:
 // the statement that still needs values fails, however much follows.
 TEST_F(FaultRun, AnEmptyReadInsideTheCoefficientFileEndsItsData) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
     for (const std::string when : {"1", "5", "20"}) {
         SCOPED_TRACE("the read that gives nothing: " + when);
@@ -392,6 +396,7 @@ namespace {
 // The system's cause of a failing open or write of the report, each named as
 // it is: the number stays that of the statement, the phrase says why.
 TEST_F(FaultRun, TheSystemsCauseIsNamedTruly) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
     struct Case {
         std::string injection;
@@ -435,6 +440,7 @@ TEST_F(FaultRun, TheSystemsCauseIsNamedTruly) {
 // descriptor lands on 1 and must move above the standard streams; under a
 // limit of three descriptors there is no room, which is too many open files.
 TEST_F(FaultRun, NoRoomAboveTheStandardStreamsIsTooManyOpenFiles) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     if (!tracerWorks()) GTEST_SKIP() << "strace cannot trace here";
     if (SANITIZED_PROGRAM) {
         GTEST_SKIP() << "the sanitizers' own start-up waits for ever for a free standard descriptor";

@@ -33,6 +33,17 @@ inline constexpr Input inputModes[] = {Input::pipe};
 
 constexpr bool available(Input mode) { return mode == Input::pipe || terminalCases; }
 
+#ifndef E2E_OUTSIDE_CASES
+#define E2E_OUTSIDE_CASES 1
+#endif
+
+// False where the program runs inside another process (Node.js): what acts
+// on the process from outside (a tracer's injected faults, a resource
+// limit, another user) would act on that process, not on the program.
+inline constexpr bool outsideCases = E2E_OUTSIDE_CASES != 0;
+inline constexpr const char* noOutsideCases =
+    "the program runs inside Node.js: this acts on node, not on the program";
+
 struct Result {
     std::string output;  // standard output
     std::string errors;  // standard error stream
@@ -82,17 +93,20 @@ struct Options {
 Result run(const std::string& program, const std::string& directory, const std::string& input,
            Input mode, const Options& options = {});
 
-// A program under test and, where this build makes one (natively, on a
+// A program under test and, where this build makes them (natively, on a
 // processor that traps), the same program linked as for a processor that
-// cannot trap: it then checks its arithmetic through the exception flags,
-// and a test expects the same bytes of both.
+// cannot trap, which then checks its arithmetic through the exception
+// flags, and as for one that has no flags either (WebAssembly), which
+// checks it by the values; a test expects the same bytes of all.
 struct Build {
     std::string program;
     std::string name;
 };
-inline std::vector<Build> builds(const std::string& program, const std::string& withoutTraps) {
+inline std::vector<Build> builds(const std::string& program, const std::string& withoutTraps,
+                                 const std::string& withoutFlags) {
     std::vector<Build> all = {{program, ""}};
     if (!withoutTraps.empty()) all.push_back({withoutTraps, " (built without traps)"});
+    if (!withoutFlags.empty()) all.push_back({withoutFlags, " (built without traps or flags)"});
     return all;
 }
 

@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
         else if (verb == "close") textio::closeUnit(run, unit, rest.data(), rest.size());
         else if (verb == "write") writeItems(run, unit, rest);
         else if (verb == "readline") readLine(run, unit);
-        else if (verb == "divide") sink = textio::checked(1.0 / zero);
-        else if (verb == "overflow") sink = textio::checked(huge * 10.0);
-        else if (verb == "invalid") sink = textio::checked(zero / zero);
-        else if (verb == "underflow") sink = textio::checked(tiny * tiny);
+        else if (verb == "divide") sink = textio::checkedQuotient(1.0, zero);
+        else if (verb == "overflow") sink = textio::checkedProduct(huge, 10.0);
+        else if (verb == "invalid") sink = textio::checkedQuotient(zero, zero);
+        else if (verb == "underflow") sink = textio::checkedProduct(tiny, tiny);
         else if (verb == "stop") textio::stopRun(run);
         else if (verb == "return") return 0;
     }

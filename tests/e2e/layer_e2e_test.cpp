@@ -56,7 +56,7 @@ TEST_F(LayerRun, ArithmeticTrapsReportAndStillWriteTheBufferedRecords) {
         {"overflow", "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"},
         {"invalid", "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"},
     };
-    for (const e2e::Build& build : e2e::builds(LAYER_DRIVER, LAYER_DRIVER_WITHOUT_TRAPS)) {
+    for (const e2e::Build& build : e2e::builds(LAYER_DRIVER, LAYER_DRIVER_WITHOUT_TRAPS, LAYER_DRIVER_WITHOUT_FLAGS)) {
         driver = build.program;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.operation + build.name);
@@ -108,6 +108,7 @@ TEST_F(LayerRun, ATerminalLineHoldsAtMost130Characters) {
 }
 
 TEST_F(LayerRun, AReadOnlyFileFailsAtTheFirstOutputAndIsUntouched) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     put("out.dat", "old report\r\n");
     ::chmod((dir + "/out.dat").c_str(), 0444);
     e2e::Options options;

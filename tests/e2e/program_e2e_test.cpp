@@ -146,7 +146,7 @@ struct Way {
 
 std::vector<Way> everyWay() {
     std::vector<Way> ways;
-    for (const e2e::Build& build : e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS)) {
+    for (const e2e::Build& build : e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS, PROGRAM_WITHOUT_FLAGS)) {
         for (e2e::Input mode : e2e::inputModes) {
             const std::string how = mode == e2e::Input::terminal ? " at a terminal" : " through a pipe";
             ways.push_back({build.program, mode, how + build.name});
@@ -406,6 +406,7 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
 }
 
 TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     put("KVR_coeff_00.inp", coefficientFile(ramp));
     put("coeff_talvorin-7.dat", "an old report\r\n");
     ::chmod((dir + "/coeff_talvorin-7.dat").c_str(), 0444);
