@@ -32,6 +32,9 @@ const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Contro
 // the text awaited on the screen, `times` times (none: the step waits for
 // nothing).
 const step = (keys, text = null, times = 1) => ({ keys, text, times });
+// A step that waits until the page has drawn `frames` frames while the
+// program is still running.
+const repaints = (frames) => ({ keys: [], text: null, times: 0, frames });
 const line = (text) => step([text, "Enter"]);
 
 // A coefficient file of the user's own: the demo data's lines in reverse
@@ -92,6 +95,22 @@ const CASES = {
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
     },
   },
+  // 100 MB of blanks before the table: while the program reads them, the
+  // page draws its frames and takes Ctrl-C, which ends the run.  (The Linux
+  // program's run is not compared: how far a read has come when Ctrl-C
+  // comes is a matter of time.)
+  a_very_large_file_keeps_the_page_responsive: {
+    coefficients: (demo) => Buffer.concat([Buffer.alloc(100_000_000, " "), demo]),
+    choose: true,
+    linux: false,
+    finalLine: (lines) => lines[lines.length - 1].endsWith("^C"),
+    steps: [line("1500"), repaints(3), step(["Control+c"])],
+    expect: (run) => {
+      assert.equal(run.status, "interrupted");
+      assert.ok(run.lines[run.lines.length - 1].endsWith("^C"), run.lines.join("\n"));
+      assert.deepEqual(run.report, Buffer.alloc(0), "the report as the interrupt left it");
+    },
+  },
   // A value that is no number: the program's run-time error on the screen.
   bad_value_in_the_coefficient_file: {
     coefficients: badCoefficients,
@@ -140,6 +159,32 @@ async function waitForText(page, text, times) {
   }
 }
 
+// Counts the frames the page draws from now on.
+function countFrames(page) {
+  return page.evaluate(() => {
+    window.framesDrawn = 0;
+    const count = () => {
+      ++window.framesDrawn;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
+}
+
+async function waitForFramesWhileRunning(page, frames) {
+  const first = await page.evaluate(() => window.framesDrawn);
+  const deadline = Date.now() + DEADLINE;
+  for (;;) {
+    const { drawn, state } = await page.evaluate(() => ({
+      drawn: window.framesDrawn, state: document.getElementById("status").dataset.state,
+    }));
+    assert.equal(state, "running", "the run ended before the page drew its frames");
+    if (drawn - first >= frames) return;
+    if (Date.now() > deadline) throw new Error(`the page drew ${drawn - first} frames while the program ran`);
+    await page.waitForTimeout(10);
+  }
+}
+
 async function press(page, keys) {
   for (const key of keys) {
     if (KEY_BYTES[key] !== undefined) await page.keyboard.press(key);
@@ -165,9 +210,11 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await waitForText(page, PROMPT, 1);
       }
       await page.locator(".xterm").click();
+      await countFrames(page);
       for (const s of testCase.steps) {
         await press(page, s.keys);
         if (s.text) await waitForText(page, s.text, s.times);
+        if (s.frames) await waitForFramesWhileRunning(page, s.frames);
       }
       await page.waitForFunction(() => !["loading", "running"].includes(document.getElementById("status").dataset.state),
         null, { timeout: DEADLINE });
@@ -193,7 +240,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
 
 // The screen is drawn after the program's last write: it is waited for
 // until it shows the Linux program's screen, or the deadline.
-async function finalScreen(page, expected) {
+// `done(lines, cursor)` tells the final screen.
+async function finalScreen(page, done) {
   const deadline = Date.now() + DEADLINE / 6;
   for (;;) {
     const lines = await screenLines(page);
@@ -202,8 +250,7 @@ async function finalScreen(page, expected) {
       const active = window.talvorinPage.terminal.buffer.active;
       return [active.cursorY, active.cursorX];
     });
-    const same = JSON.stringify([lines, cursor]) === JSON.stringify([expected.lines, expected.cursor]);
-    if (same || Date.now() > deadline) return { lines, cursor };
+    if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await page.waitForTimeout(20);
   }
 }
@@ -221,15 +268,19 @@ async function runCase(args, name) {
   try {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
-    const linux = runLinux(args, coefficientsPath, testCase);
+    const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase);
     const demoReport = testCase.choose ? runLinux(args, args.coefficients, { steps: [line("1500")] }).report : null;
     const web = await runPage(browser, args, coefficientsPath, testCase);
     try {
-      const screen = await finalScreen(web.page, linux);
-      assert.deepEqual(screen.lines, linux.lines, "the screen");
-      assert.deepEqual(screen.cursor, linux.cursor, "the cursor");
-      assert.deepEqual(web.report, linux.report, "the report");
-      assert.equal(web.status, linux.status, "the exit status");
+      const screen = await finalScreen(web.page, linux
+        ? (lines, cursor) => JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor])
+        : testCase.finalLine);
+      if (linux) {
+        assert.deepEqual(screen.lines, linux.lines, "the screen");
+        assert.deepEqual(screen.cursor, linux.cursor, "the cursor");
+        assert.deepEqual(web.report, linux.report, "the report");
+        assert.equal(web.status, linux.status, "the exit status");
+      }
       testCase.expect({ ...web, lines: screen.lines }, demoReport);
     } finally {
       await web.context.close();
