@@ -63,7 +63,7 @@ const CASES = {
   },
   // The line is edited as at a terminal before the program gets it.
   backspace_edits_the_typed_line: {
-    steps: [step(["19x", "Backspace", "Backspace", "5", "00", "Enter"])],
+    steps: [step(["15000x", "Backspace", "Backspace", "Backspace", "0", "Enter"])],
     expect: (run) => assert.equal(run.status, 0),
   },
   // Ctrl-D on an empty line ends the data: the program's end-of-data error.
