@@ -111,6 +111,15 @@ const CASES = {
       assert.deepEqual(run.report, Buffer.alloc(0), "the report as the interrupt left it");
     },
   },
+  // "Run the program again": a fresh run on a cleared screen, with the
+  // file chosen before, ends as one run does.
+  run_again_takes_the_same_file: {
+    coefficients: ownCoefficients,
+    choose: true,
+    before: [line("1500"), step([], "Stop - Program terminated."), { click: "#run-again" }],
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
   // A value that is no number: the program's run-time error on the screen.
   bad_value_in_the_coefficient_file: {
     coefficients: badCoefficients,
@@ -210,6 +219,16 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await waitForText(page, PROMPT, 1);
       }
       await page.locator(".xterm").click();
+      for (const s of testCase.before ?? []) {
+        if (s.click) {
+          await page.click(s.click);
+          await page.waitForFunction(() => document.getElementById("status").dataset.state === "running");
+          await waitForText(page, PROMPT, 1);
+          continue;
+        }
+        await press(page, s.keys);
+        if (s.text) await waitForText(page, s.text, s.times);
+      }
       await countFrames(page);
       for (const s of testCase.steps) {
         await press(page, s.keys);
