@@ -111,6 +111,11 @@ ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
 
 }  // namespace
 
+WasiSystem::WasiSystem() {
+    const char* startedIn = std::getenv("PWD");
+    if (startedIn != nullptr && startedIn[0] == '/') ::chdir(startedIn);
+}
+
 // WASI has no signals: a write to a pipe without reader, or past a
 // file-size limit, already fails as a write.  A standard stream the host
 // did not give (Node.js itself puts the null device on a closed one) is

@@ -12,6 +12,11 @@ namespace platform {
 
 class WasiSystem final : public System {
 public:
+    // WASI has no current directory: the WASI C library keeps one, "/" at
+    // the start.  The launcher names the directory the program was started
+    // in as PWD, and the program moves there before it opens anything.
+    WasiSystem();
+
     void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;

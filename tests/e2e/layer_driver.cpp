@@ -6,7 +6,6 @@
 // readline takes one record from unit U and writes it to the console.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +49,18 @@ void readLine(textio::Runtime& run, int unitNumber) {
     out.endOutputRecord(run);
 }
 
+// The whole script, read through the C library: a C++ library without
+// file streams (WebAssembly's) runs the driver too.
+std::string readScript() {
+    std::string text;
+    std::FILE* file = std::fopen("script", "rb");
+    if (file == nullptr) return text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
     run.setCommandLine(argc, argv);
     textio::startRun(run);
 
-    std::ifstream script("script");
+    std::stringstream script(readScript());
     std::string line;
     while (std::getline(script, line)) {
         std::stringstream words(line);
