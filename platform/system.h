@@ -110,13 +110,6 @@ public:
     // The exception whose flag is raised, if any: invalid before division by
     // zero before overflow, the order in which they would trap.
     virtual bool raisedFloatingPointException(FloatingPointException& exception) = 0;
-    // Holds the traps around library routines that may raise overflow or
-    // invalid on their way to a result (the exact number conversion): until
-    // releaseFloatingPointTraps nothing traps, and then every flag raised in
-    // between is dropped and the control as it was before, armed traps
-    // included, is back.  Nothing is re-raised.  Holds do not nest.
-    virtual void holdFloatingPointTraps() = 0;
-    virtual void releaseFloatingPointTraps() = 0;
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
     [[noreturn]] void exitProcess(int status) {

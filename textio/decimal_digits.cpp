@@ -1,5 +1,7 @@
 #include "textio/decimal_digits.h"
 
+#include "textio/big_integer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -99,55 +101,7 @@ bool leadingDigitsFast(std::uint64_t, int, Leading18&) { return false; }
 // --- The big-integer exact path -----------------------------------------
 //
 // v = m x 2^q is the integer B = m x 2^q when q >= 0, else B / 10^-q with
-// B = m x 5^-q.  B is at most 2^53 x 5^1074 < 2^2548: 80 limbs of 32 bits.
-class BigInteger {
-public:
-    explicit BigInteger(std::uint64_t value) {
-        limbs_[0] = static_cast<std::uint32_t>(value);
-        limbs_[1] = static_cast<std::uint32_t>(value >> 32);
-        size_ = limbs_[1] != 0 ? 2 : 1;
-    }
-
-    void multiply(std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::size_t k = 0; k < size_; ++k) {
-            std::uint64_t product = std::uint64_t{limbs_[k]} * factor + carry;
-            limbs_[k] = static_cast<std::uint32_t>(product);
-            carry = product >> 32;
-        }
-        if (carry != 0) limbs_[size_++] = static_cast<std::uint32_t>(carry);
-    }
-
-    void shiftLeft(int count) {
-        auto whole = static_cast<std::size_t>(count / 32);
-        int part = count % 32;
-        if (part != 0) multiply(std::uint32_t{1} << part);
-        if (whole != 0) {
-            std::memmove(&limbs_[whole], &limbs_[0], size_ * sizeof(std::uint32_t));
-            std::fill_n(limbs_.begin(), whole, 0u);
-            size_ += whole;
-        }
-    }
-
-    // Divides by `divisor` and returns the remainder.
-    std::uint32_t divide(std::uint32_t divisor) {
-        std::uint64_t remainder = 0;
-        for (std::size_t k = size_; k-- > 0;) {
-            std::uint64_t part = (remainder << 32) | limbs_[k];
-            limbs_[k] = static_cast<std::uint32_t>(part / divisor);
-            remainder = part % divisor;
-        }
-        while (size_ > 1 && limbs_[size_ - 1] == 0) --size_;
-        return static_cast<std::uint32_t>(remainder);
-    }
-
-    bool isZero() const { return size_ == 1 && limbs_[0] == 0; }
-
-private:
-    std::array<std::uint32_t, 82> limbs_{};
-    std::size_t size_ = 1;
-};
-
+// B = m x 5^-q.  B is at most 2^53 x 5^1074 < 2^2548, within BigInteger.
 Leading18 leadingDigitsExact(std::uint64_t m, int q) {
     BigInteger number(m);
     int scale = 0;  // v = number / 10^scale
@@ -155,9 +109,7 @@ Leading18 leadingDigitsExact(std::uint64_t m, int q) {
         number.shiftLeft(q);
     } else {
         scale = -q;
-        int left = scale;
-        for (; left >= 13; left -= 13) number.multiply(1220703125u);  // 5^13
-        number.multiply(static_cast<std::uint32_t>(powersOfFive[static_cast<std::size_t>(left)]));
+        number.multiplyByPowerOfFive(scale);
     }
 
     // Base 10^9 chunks of the number, lowest first.

@@ -6,7 +6,6 @@
 #include "textio/failures.h"
 #include "textio/number_text.h"
 #include "textio/open_close.h"
-#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
 #include "textio/unit.h"
 
@@ -48,8 +47,7 @@ void FreeFormReader::readReal(double& variable) {
     if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
 
     double value = 0.0;
-    PlatformTrapHold traps(run_.system());
-    switch (convertNumberText({valueText.data(), valueLength}, value, traps)) {
+    switch (convertNumberText({valueText.data(), valueLength}, value)) {
     case NumberTextStatus::ok: variable = value; return;
     case NumberTextStatus::notANumber: fail(error::notANumber);
     case NumberTextStatus::tooLarge: fail(error::numberTooLarge);

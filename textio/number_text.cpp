@@ -2,11 +2,11 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <system_error>
+
+#include "textio/nearest_double.h"
 
 namespace textio {
 
@@ -25,7 +25,7 @@ unsigned baseDigit(char c) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-constexpr int maxSignificantDigits = 24;
+constexpr int maxSignificantDigits = DecimalValue::capacity;
 // Exponent digits past this magnitude cannot change the outcome: any
 // significand of a value text is then far beyond the double range either way.
 constexpr std::int64_t exponentCeiling = 1'000'000'000;
@@ -167,15 +167,6 @@ struct ScannedNumber {
     return true;
 }
 
-// A number text reduced to the decimal value that takes part: digits x
-// 10^exponent.
-struct DecimalValue {
-    bool negative = false;
-    std::array<char, maxSignificantDigits> digits{};  // no leading zero
-    int count = 0;
-    std::int64_t exponent = 0;
-};
-
 // The 24-digit rule: leading zeros are passed over, integer digits past the
 // 24th count as zeros, fraction digits past it are dropped.
 DecimalValue significantDecimal(const ScannedNumber& number) {
@@ -199,51 +190,11 @@ DecimalValue significantDecimal(const ScannedNumber& number) {
     return decimal;
 }
 
-// The library's correctly rounded conversion of the canonical text "digits e
-// exponent", with the traps held around it.  `magnitude` is that of
-// convertExactly.
-NumberTextStatus convertInLibrary(const DecimalValue& decimal, std::int64_t magnitude,
-                                  TrapHold& traps, double& value) {
-    std::array<char, maxSignificantDigits + 8> canonical{};
-    std::size_t length = 0;
-    for (int k = 0; k < decimal.count; ++k) {
-        canonical[length++] = decimal.digits[static_cast<std::size_t>(k)];
-    }
-    canonical[length++] = 'e';
-    const auto written = std::to_chars(canonical.data() + length,
-                                       canonical.data() + canonical.size(), decimal.exponent);
-    double converted = 0.0;
-    traps.hold();
-    const std::errc outcome = std::from_chars(canonical.data(), written.ptr, converted).ec;
-    traps.release();
-    if (outcome == std::errc::result_out_of_range) {
-        // Rounded to an infinity or to zero: the magnitude tells which.
-        if (magnitude > 0) return NumberTextStatus::tooLarge;
-        value = decimal.negative ? -0.0 : 0.0;
-        return NumberTextStatus::ok;
-    }
-    value = decimal.negative ? -converted : converted;
-    return NumberTextStatus::ok;
-}
-
 // The exact conversion: the double nearest to the value the 24-digit rule
 // leaves of `number`, or tooLarge.
-NumberTextStatus convertExactly(const ScannedNumber& number, TrapHold& traps, double& value) {
-    const DecimalValue decimal = significantDecimal(number);
-    const double zero = decimal.negative ? -0.0 : 0.0;
-    if (decimal.count == 0) {
-        value = zero;  // a zero significand, whatever the exponent
-        return NumberTextStatus::ok;
-    }
-    // The value lies in [10^(magnitude-1), 10^magnitude).  The largest double
-    // is below 1.8e308 and half the smallest subnormal above 2.4e-324.
-    const std::int64_t magnitude = decimal.count + decimal.exponent;
-    if (magnitude > 309) return NumberTextStatus::tooLarge;
-    if (magnitude < -323) {
-        value = zero;
-        return NumberTextStatus::ok;
-    }
-    return convertInLibrary(decimal, magnitude, traps, value);
+NumberTextStatus convertExactly(const ScannedNumber& number, double& value) {
+    return nearestDouble(significantDecimal(number), value) ? NumberTextStatus::ok
+                                                           : NumberTextStatus::tooLarge;
 }
 
 }  // namespace
@@ -291,15 +242,14 @@ const char* convertCommonNumber(const char* first, const char* last, double& val
 namespace {
 
 // A whole value text, through the fast path or past it.
-NumberTextStatus convertWhole(std::string_view text, double& value, TrapHold& traps,
-                              bool fastPath) {
+NumberTextStatus convertWhole(std::string_view text, double& value, bool fastPath) {
     const char* const last = text.data() + text.size();
     const ScannedNumber number = scanNumberText(text.data(), last);
     if (number.end == nullptr) return NumberTextStatus::notANumber;
     double converted = 0.0;
     const NumberTextStatus status = fastPath && decideAtOnce(number, converted)
                                         ? NumberTextStatus::ok
-                                        : convertExactly(number, traps, converted);
+                                        : convertExactly(number, converted);
     if (number.end != last) {
         // Not a number text in full; a number before the fault that is too
         // large is still the failure reported.
@@ -312,12 +262,12 @@ NumberTextStatus convertWhole(std::string_view text, double& value, TrapHold& tr
 
 }  // namespace
 
-NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps) {
-    return convertWhole(text, value, traps, true);
+NumberTextStatus convertNumberText(std::string_view text, double& value) {
+    return convertWhole(text, value, true);
 }
 
-NumberTextStatus convertNumberTextExactly(std::string_view text, double& value, TrapHold& traps) {
-    return convertWhole(text, value, traps, false);
+NumberTextStatus convertNumberTextExactly(std::string_view text, double& value) {
+    return convertWhole(text, value, false);
 }
 
 }  // namespace textio

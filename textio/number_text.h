@@ -33,26 +33,6 @@ enum class NumberTextStatus {
     tooLarge,    // the value does not round to a finite double
 };
 
-// The exact conversion ends in the library's correctly rounded conversion,
-// which may raise overflow, underflow or invalid on its way to a result; the
-// traps are held around it through this, which the caller gives: the reader
-// holds them through its platform.  A hold and its release come in pairs.
-class TrapHold {
-public:
-    virtual void hold() = 0;
-    virtual void release() = 0;
-
-protected:
-    ~TrapHold() = default;
-};
-
-// For a caller whose floating-point traps are not armed: nothing to hold.
-class NoTrapsArmed final : public TrapHold {
-public:
-    void hold() override {}
-    void release() override {}
-};
-
 // Converts a number text: an optional sign; digits with an optional "." and
 // more digits, or "." and digits; an optional exponent, one of E e D d with an
 // optional sign and digits, or a sign and digits alone (1.5-3).  At most 24
@@ -61,13 +41,15 @@ public:
 // decimal value (ties to even); too small gives a subnormal or a signed zero.
 // When the text is not a number text in full but a number text before the
 // fault is too large (1e999x), tooLarge is reported.  `value` is set only for
-// ok.  Raises no floating-point exception but inexact outside `traps`' hold.
-NumberTextStatus convertNumberText(std::string_view text, double& value, TrapHold& traps);
+// ok.  Raises no floating-point exception but inexact: the exact fast path
+// is one correctly rounded operation far from the range's ends, and every
+// other value is found in integer arithmetic (nearest_double).
+NumberTextStatus convertNumberText(std::string_view text, double& value);
 
 // The exact conversion alone, the fast path passed over: the same status and
 // value as convertNumberText for every text, only slower.  For holding the
 // fast path against it.
-NumberTextStatus convertNumberTextExactly(std::string_view text, double& value, TrapHold& traps);
+NumberTextStatus convertNumberTextExactly(std::string_view text, double& value);
 
 // The common case of the conversion, in the same one pass over the bytes from
 // `first` up to at most `last`: scans the longest number text there and, when

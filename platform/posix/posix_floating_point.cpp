@@ -1,7 +1,5 @@
 // The floating-point control of the POSIX platform: the traps are armed
-// through the C library's environment and reported by SIGFPE; they are held
-// through the two control words on x86 and through the environment elsewhere.
-// Where the processor cannot trap, nothing is armed and the flags are read.
+// through the C library's environment and reported by SIGFPE.  Where the processor cannot trap, nothing is armed and the flags are read.
 #include "platform/posix/posix_system.h"
 
 #include "platform/floating_point_flags.h"
@@ -57,19 +55,5 @@ bool PosixSystem::clearFloatingPointFlags() { return clearedFlagsWork(); }
 bool PosixSystem::raisedFloatingPointException(FloatingPointException& exception) {
     return raisedFlag(exception);
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-
-// The reader holds the traps once per number on its slow path: the two
-// control words are far cheaper to save than the whole environment.
-void PosixSystem::holdFloatingPointTraps() { heldControl_ = x86::holdTraps(); }
-void PosixSystem::releaseFloatingPointTraps() { x86::releaseTraps(heldControl_); }
-
-#else
-
-void PosixSystem::holdFloatingPointTraps() { std::feholdexcept(&heldControl_); }
-void PosixSystem::releaseFloatingPointTraps() { std::fesetenv(&heldControl_); }
-
-#endif
 
 }  // namespace platform

@@ -5,11 +5,6 @@
 
 #include "platform/posix/posix_calls.h"
 #include "platform/system.h"
-#if defined(__x86_64__) || defined(__i386__)
-#include "platform/x86/x86_floating_point.h"
-#else
-#include <cfenv>
-#endif
 
 namespace platform {
 
@@ -35,8 +30,6 @@ public:
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool clearFloatingPointFlags() override;
     bool raisedFloatingPointException(FloatingPointException& exception) override;
-    void holdFloatingPointTraps() override;
-    void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:
@@ -60,12 +53,6 @@ private:
     char line_[lineCapacity] = {};
     std::size_t lineStart_ = 0;
     std::size_t lineEnd_ = 0;
-    // The floating-point control saved by the hold, for its release.
-#if defined(__x86_64__) || defined(__i386__)
-    x86::ControlWords heldControl_{};
-#else
-    std::fenv_t heldControl_{};
-#endif
 };
 
 }  // namespace platform

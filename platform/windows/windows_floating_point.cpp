@@ -5,6 +5,7 @@
 
 #include "platform/floating_point_flags.h"
 #include "platform/windows/windows_api.h"
+#include "platform/x86/x86_floating_point.h"
 
 #include <cstdint>
 #include <cstring>
@@ -79,8 +80,5 @@ bool WindowsSystem::clearFloatingPointFlags() { return clearedFlagsWork(); }
 bool WindowsSystem::raisedFloatingPointException(FloatingPointException& exception) {
     return raisedFlag(exception);
 }
-
-void WindowsSystem::holdFloatingPointTraps() { heldControl_ = x86::holdTraps(); }
-void WindowsSystem::releaseFloatingPointTraps() { x86::releaseTraps(heldControl_); }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "platform/system.h"
-#include "platform/x86/x86_floating_point.h"
 
 namespace platform {
 
@@ -30,8 +29,6 @@ public:
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool clearFloatingPointFlags() override;
     bool raisedFloatingPointException(FloatingPointException& exception) override;
-    void holdFloatingPointTraps() override;
-    void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:
@@ -48,8 +45,6 @@ private:
     char line_[lineCapacity] = {};
     std::size_t lineStart_ = 0;
     std::size_t lineEnd_ = 0;
-
-    x86::ControlWords heldControl_{};  // saved by the hold, for its release
 };
 
 }  // namespace platform

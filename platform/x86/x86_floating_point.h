@@ -82,18 +82,4 @@ constexpr FloatingPointException trappedBySavedMxcsr(std::uint32_t mxcsr) {
     return FloatingPointException::invalid;
 }
 
-// Holding the traps: only the two control words matter, and saving them is
-// far cheaper than the whole environment.  The hold masks all six
-// exceptions in both units; the release puts both words back as they were,
-// so the flags raised in between are dropped (the x87 ones are cleared,
-// the SSE ones are those saved with its word).
-inline ControlWords holdTraps() noexcept {
-    const ControlWords saved = readControlWords();
-    const ControlWords masked = masking(saved, allExceptions);
-    asm volatile("fldcw %0" : : "m"(masked.x87));
-    asm volatile("ldmxcsr %0" : : "m"(masked.sse));
-    return saved;
-}
-inline void releaseTraps(ControlWords saved) noexcept { loadControlWords(saved); }
-
 }  // namespace platform::x86

@@ -268,6 +268,22 @@ TEST_F(FaultRun, AReportFifoIsWrittenOnlyWhenSomeoneReadsIt) {
     }
 }
 
+// No handler is installed for the interrupt: it ends the run at once, by
+// the signal, with the report's title records still in their buffer.
+TEST_F(FaultRun, AnInterruptAtThePromptEndsTheRunAndLeavesTheReportEmpty) {
+    put("KVR_coeff_00.inp", coefficientFile());
+    put("coeff_talvorin-7.dat", std::string(3000, '#'));
+    e2e::Options options;
+    options.inputAfter = prompt;
+    options.interruptAfter = true;
+    e2e::Result result = start("1500\n", options);
+    // The prompt's line end waits for the next console record, which never comes.
+    EXPECT_EQ(result.output, banner + prompt);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 128 + SIGINT);
+    EXPECT_EQ(get("coeff_talvorin-7.dat"), "");
+}
+
 TEST_F(FaultRun, NonBlockingConsolePipesAreWaitedFor) {
     put("KVR_coeff_00.inp", coefficientFile());
     {

@@ -210,7 +210,8 @@ Result collect(pid_t child, Streams& streams, const std::string& input, Input mo
                 streams.outRead = -1;
                 outOpen = false;
             }
-            sendInput(streams, input, mode, options.closeInput);
+            if (options.interruptAfter) ::kill(-child, SIGINT);
+            else sendInput(streams, input, mode, options.closeInput);
         }
         // Past the time, the whole run is killed, whether or not the program
         // started first has ended: what it left behind may hold the streams open.

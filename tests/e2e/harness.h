@@ -83,6 +83,9 @@ struct Options {
     // With inputAfter: the reader of the standard output leaves (its end is
     // closed) before the input is sent.
     bool outputReaderLeaves = false;
+    // With inputAfter: instead of the input, the run gets the interrupt
+    // (SIGINT to its process group), as a terminal's interrupt key sends it.
+    bool interruptAfter = false;
     // The program is started through this command (searched on the path),
     // which is given the program and its arguments.
     std::vector<std::string> launcher;

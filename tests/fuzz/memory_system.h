@@ -63,8 +63,6 @@ public:
     bool armFloatingPointTraps(platform::TrapHandler) override { return true; }  // nothing is armed
     bool clearFloatingPointFlags() override { return true; }
     bool raisedFloatingPointException(platform::FloatingPointException&) override { return false; }
-    void holdFloatingPointTraps() override {}
-    void releaseFloatingPointTraps() override {}
     bool atOrderlyExit(platform::ExitRoutine) override { return true; }
 
 protected:

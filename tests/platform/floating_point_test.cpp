@@ -1,7 +1,6 @@
 // The floating-point control of the native platform: whether it can trap,
-// holding the traps (nothing traps inside, nothing raised inside survives,
-// and the armed traps are back afterwards), and where the processor cannot
-// trap, the flags that tell instead.
+// arming the traps, and where the processor cannot trap, the flags that
+// tell instead.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -33,47 +32,6 @@ TEST(FloatingPointControl, AnX86ProcessorCanTrapAndAskingChangesNothing) {
     EXPECT_EQ(stillArmed, FE_DIVBYZERO);
 }
 #endif
-
-TEST(FloatingPointControl, NothingTrapsWhileHeldAndTheTrapsAreBackAfterwards) {
-    platform::NativeSystem system;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_EQ(support::enableTraps(armed), support::processorTraps());
-    system.holdFloatingPointTraps();
-    sink = huge * 10.0;   // overflow
-    sink = 1.0 / zero;    // divide by zero
-    sink = zero / zero;   // invalid
-    long double wide = static_cast<long double>(huge);
-    sink = static_cast<double>(wide * wide);  // through the x87 unit as well
-    system.releaseFloatingPointTraps();
-    const int stillArmed = support::enabledTraps();
-    const int raised = std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT);
-    support::disableTraps(armed);
-    EXPECT_EQ(stillArmed, support::processorTraps() ? armed : 0);
-    EXPECT_EQ(raised, 0) << "flags raised while held are dropped";
-}
-
-TEST(FloatingPointControl, AFlagRaisedBeforeTheHoldIsKept) {
-    platform::NativeSystem system;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    sink = 1e-308 * static_cast<double>(zero + 1e-308);  // underflow, untrapped
-    system.holdFloatingPointTraps();
-    sink = huge * 10.0;
-    system.releaseFloatingPointTraps();
-    EXPECT_NE(std::fetestexcept(FE_UNDERFLOW), 0);
-    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
-}
-
-// The rounding direction is part of what the hold puts back.
-TEST(FloatingPointControl, TheReleaseRestoresTheRoundingDirection) {
-    platform::NativeSystem system;
-    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
-    system.holdFloatingPointTraps();
-    std::fesetround(FE_TONEAREST);
-    system.releaseFloatingPointTraps();
-    const int rounding = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(rounding, FE_UPWARD);
-}
 
 // Where the processor can trap, the traps are armed; where it cannot, none
 // is, and the flags are cleared for reading.

@@ -68,15 +68,12 @@ public:
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
-    // The traps are never armed here (a test arms them itself); the holds
-    // are the native ones.  Where the processor is said not to trap, the
+    // The traps are never armed here (a test arms them itself).  Where the processor is said not to trap, the
     // process's real exception flags are tested.
     bool canTrapFloatingPoint() override { return processorTraps; }
     bool armFloatingPointTraps(platform::TrapHandler handler) override;
     bool clearFloatingPointFlags() override { return !flagsUnavailable; }
     bool raisedFloatingPointException(platform::FloatingPointException& exception) override;
-    void holdFloatingPointTraps() override { files_.holdFloatingPointTraps(); }
-    void releaseFloatingPointTraps() override { files_.releaseFloatingPointTraps(); }
     bool atOrderlyExit(platform::ExitRoutine routine) override;
 
 protected:

@@ -17,7 +17,6 @@
 #include "textio/free_form_output.h"
 #include "textio/number_text.h"
 #include "textio/open_close.h"
-#include "textio/platform_trap_hold.h"
 #include "textio/run.h"
 
 namespace {
@@ -139,16 +138,18 @@ TEST_F(CheckedArithmetic, ByTheValuesWhatTheTrapsLetPassIsNoFailure) {
     EXPECT_EQ(support::readFile("kept.dat"), " before\r\n");
 }
 
-TEST_F(CheckedArithmetic, TheHeldLibraryRoutinesKeepTheirFlagsOut) {
+// The number conversion at the ends of the range, past its fast path,
+// leaves no flag of its own for the next check to find.
+TEST_F(CheckedArithmetic, TheNumberConversionKeepsItsFlagsOut) {
     StartedRun started(Reporting::flags);
-    started.system.holdFloatingPointTraps();
-    sink = huge * 10.0;
-    sink = zero / zero;
-    started.system.releaseFloatingPointTraps();
-    textio::PlatformTrapHold traps(started.system);  // the reader's hold
     double value = 0.0;
-    EXPECT_EQ(textio::convertNumberText("1e400", value, traps), textio::NumberTextStatus::tooLarge);
-    EXPECT_EQ(textio::convertNumberText("1.7976931348623157e308", value, traps),
+    EXPECT_EQ(textio::convertNumberText("1e400", value), textio::NumberTextStatus::tooLarge);
+    EXPECT_EQ(textio::convertNumberText("1.79769313486231580793729e308", value),
+              textio::NumberTextStatus::tooLarge);
+    EXPECT_EQ(textio::convertNumberText("2.47032822920623272088285e-324", value),
+              textio::NumberTextStatus::ok);
+    EXPECT_EQ(textio::checked(value * 1.0), 4.9406564584124654e-324);
+    EXPECT_EQ(textio::convertNumberText("1.7976931348623157e308", value),
               textio::NumberTextStatus::ok);
     EXPECT_EQ(textio::checkedProduct(value, 0.5), 0.5 * 1.7976931348623157e308);
     EXPECT_EQ(started.system.errors, "");

@@ -1,21 +1,23 @@
 // Repeat counts and number texts, without a unit: the syntax, the 24-digit
-// rule, the range limits and the rounding of the conversion.
+// rule, the range limits and the rounding of the conversion, the exact path
+// on its own against an exact reference of the test's own.
 #include "textio/number_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/native_system.h"
 #include "tests/support/floating_point_traps.h"
-#include "textio/platform_trap_hold.h"
 
 namespace {
 
@@ -23,8 +25,6 @@ using textio::convertNumberText;
 using textio::NumberTextStatus;
 using textio::readRepeatCount;
 using textio::RepeatCountStatus;
-
-textio::NoTrapsArmed noTraps;  // the test process has its traps disarmed but where a test arms them
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -112,7 +112,7 @@ TEST(NumberText, ConvertsTheSyntax) {
     };
     for (const Row& row : rows) {
         double value = 12345.0;
-        ASSERT_EQ(convertNumberText(row.text, value, noTraps), NumberTextStatus::ok) << row.text;
+        ASSERT_EQ(convertNumberText(row.text, value), NumberTextStatus::ok) << row.text;
         EXPECT_EQ(bitsOf(value), bitsOf(row.value)) << row.text << " gave " << value;
     }
 }
@@ -140,13 +140,13 @@ TEST(NumberText, RejectsWhatIsNotANumberAndWhatIsTooLarge) {
     };
     for (const Row& row : rows) {
         double value = 12345.0;
-        EXPECT_EQ(convertNumberText(row.text, value, noTraps), row.status) << '"' << row.text << '"';
-        EXPECT_EQ(textio::convertNumberTextExactly(row.text, value, noTraps), row.status) << row.text;
+        EXPECT_EQ(convertNumberText(row.text, value), row.status) << '"' << row.text << '"';
+        EXPECT_EQ(textio::convertNumberTextExactly(row.text, value), row.status) << row.text;
         EXPECT_EQ(value, 12345.0) << row.text;
     }
     // A NUL byte is a character like any other, not the end of the text.
     double value = 0.0;
-    EXPECT_EQ(convertNumberText(std::string_view("15\0", 3), value, noTraps), NumberTextStatus::notANumber);
+    EXPECT_EQ(convertNumberText(std::string_view("15\0", 3), value), NumberTextStatus::notANumber);
 }
 
 // At most 24 significant digits take part.  2^53 + 1 = 9007199254740993 is a
@@ -168,12 +168,12 @@ TEST(NumberText, DigitsPastTheTwentyFourthTakeNoPart) {
     };
     for (const Row& row : rows) {
         double value = 0.0;
-        ASSERT_EQ(convertNumberText(row.text, value, noTraps), NumberTextStatus::ok) << row.text;
+        ASSERT_EQ(convertNumberText(row.text, value), NumberTextStatus::ok) << row.text;
         EXPECT_EQ(bitsOf(value), bitsOf(reference(row.sameAs))) << row.text;
     }
     // The same value with one more digit taking part rounds up.
     double above = 0.0;
-    ASSERT_EQ(convertNumberText("9007199254740993.00000001", above, noTraps), NumberTextStatus::ok);
+    ASSERT_EQ(convertNumberText("9007199254740993.00000001", above), NumberTextStatus::ok);
     EXPECT_EQ(above, 9007199254740994.0);
 }
 
@@ -193,10 +193,10 @@ TEST(NumberText, AgreesAcrossTheFastPathBounds) {
     };
     for (const char* text : texts) {
         double value = 0.0;
-        ASSERT_EQ(convertNumberText(text, value, noTraps), NumberTextStatus::ok) << text;
+        ASSERT_EQ(convertNumberText(text, value), NumberTextStatus::ok) << text;
         EXPECT_EQ(bitsOf(value), bitsOf(reference(text))) << text;
         double exactly = 0.0;  // the exact conversion alone, past the fast path
-        ASSERT_EQ(textio::convertNumberTextExactly(text, exactly, noTraps), NumberTextStatus::ok);
+        ASSERT_EQ(textio::convertNumberTextExactly(text, exactly), NumberTextStatus::ok);
         EXPECT_EQ(bitsOf(exactly), bitsOf(reference(text))) << text;
     }
 }
@@ -252,13 +252,11 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
         {"9.87654321d22", NumberTextStatus::ok, "9.87654321e22"},
         {"1234567.25-22", NumberTextStatus::ok, "1234567.25e-22"},
     };
-    platform::NativeSystem system;
-    textio::PlatformTrapHold traps(system);  // the platform's own hold, as the reader's
     ASSERT_EQ(support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), support::processorTraps());
     for (const Row& row : rows) {
         double value = 0.0;
         std::feclearexcept(FE_ALL_EXCEPT);
-        const NumberTextStatus status = convertNumberText(row.text, value, traps);
+        const NumberTextStatus status = convertNumberText(row.text, value);
         const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
         EXPECT_EQ(raised, 0) << row.text;
@@ -270,7 +268,7 @@ TEST(NumberText, RaisesNoTrappedExceptionWhileTheTrapsAreArmed) {
     }
     const int armed = support::enabledTraps();
     support::disableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    // Held traps are back after each call.
+    // The conversion leaves the armed traps as they were.
     EXPECT_EQ(armed, support::processorTraps() ? FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW : 0);
 }
 
@@ -307,7 +305,7 @@ TEST(NumberText, MatchesAnExactReferenceOnRandomTexts) {
 
         const double expected = reference(plain);
         double value = 0.0;
-        const NumberTextStatus status = convertNumberText(text, value, noTraps);
+        const NumberTextStatus status = convertNumberText(text, value);
         if (std::isinf(expected)) {
             ASSERT_EQ(status, NumberTextStatus::tooLarge) << text;
             continue;
@@ -317,6 +315,295 @@ TEST(NumberText, MatchesAnExactReferenceOnRandomTexts) {
         ++converted;
     }
     EXPECT_GT(converted, 150000);  // most texts are in range, so the comparison has weight
+}
+
+// --- The exact path against an exact reference ---------------------------
+//
+// The reference knows nothing of the conversion: a plain arbitrary-precision
+// natural number, exact values n x 2^twos x 5^fives made of it, and the
+// definition of the nearest double.  The double at bits b is the one nearest
+// to a value v (ties to even) when 2v lies between the sums of b with its
+// neighbours b - 1 and b + 1 (the doubles' bits are consecutive), equal to
+// one of them only for an even b; the value past the largest double is the
+// one at or above the largest plus 2^1024, the bits of infinity read as a
+// double of the next binade.
+
+class Natural {
+public:
+    explicit Natural(std::uint64_t value = 0) {
+        for (; value != 0; value >>= 32) limbs_.push_back(static_cast<std::uint32_t>(value));
+    }
+
+    void multiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+        std::uint64_t carry = addend;
+        for (std::uint32_t& limb : limbs_) {
+            carry += std::uint64_t{limb} * factor;
+            limb = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    }
+
+    void timesPowerOfTwo(int count) {
+        for (; count >= 31; count -= 31) multiplyAdd(std::uint32_t{1} << 31, 0);
+        multiplyAdd(std::uint32_t{1} << count, 0);
+    }
+    void timesPowerOfFive(int count) {
+        for (; count >= 13; count -= 13) multiplyAdd(1220703125, 0);  // 5^13
+        for (; count > 0; --count) multiplyAdd(5, 0);
+    }
+
+    void add(const Natural& other) {
+        std::uint64_t carry = 0;
+        for (std::size_t k = 0; k < std::max(limbs_.size(), other.limbs_.size()) || carry != 0; ++k) {
+            if (k == limbs_.size()) limbs_.push_back(0);
+            carry += std::uint64_t{limbs_[k]} + (k < other.limbs_.size() ? other.limbs_[k] : 0);
+            limbs_[k] = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+    }
+
+    // The decimal digits, most significant first ("0" for zero).
+    std::string decimal() const {
+        Natural rest = *this;
+        std::string digits;
+        while (!rest.limbs_.empty()) {
+            std::uint64_t remainder = 0;
+            for (std::size_t k = rest.limbs_.size(); k-- > 0;) {
+                remainder = remainder << 32 | rest.limbs_[k];
+                rest.limbs_[k] = static_cast<std::uint32_t>(remainder / 10);
+                remainder %= 10;
+            }
+            while (!rest.limbs_.empty() && rest.limbs_.back() == 0) rest.limbs_.pop_back();
+            digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+        }
+        return digits.empty() ? "0" : digits;
+    }
+
+    friend std::strong_ordering operator<=>(const Natural& a, const Natural& b) {
+        if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
+        return std::lexicographical_compare_three_way(a.limbs_.rbegin(), a.limbs_.rend(),
+                                                      b.limbs_.rbegin(), b.limbs_.rend());
+    }
+
+private:
+    std::vector<std::uint32_t> limbs_;  // lowest first, no leading zero limb
+};
+
+struct Exact {
+    Natural n;
+    int twos = 0;
+    int fives = 0;
+};
+
+// Both brought to the smallest powers of two and five they share.
+std::strong_ordering compare(Exact a, Exact b) {
+    const int twos = std::min(a.twos, b.twos);
+    const int fives = std::min(a.fives, b.fives);
+    for (Exact* side : {&a, &b}) {
+        side->n.timesPowerOfTwo(side->twos - twos);
+        side->n.timesPowerOfFive(side->fives - fives);
+    }
+    return a.n <=> b.n;
+}
+
+// The sum of the doubles at two bit patterns (non-negative, infinity read
+// as 2^1024), exactly.
+Exact sumOfDoubles(std::uint64_t a, std::uint64_t b) {
+    auto split = [](std::uint64_t bits, std::uint64_t& m, int& unit) {
+        const auto field = static_cast<int>(bits >> 52);
+        m = (bits & ((std::uint64_t{1} << 52) - 1)) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+        unit = std::max(field, 1) - 1075;
+    };
+    std::uint64_t ma = 0, mb = 0;
+    int ua = 0, ub = 0;
+    split(a, ma, ua);
+    split(b, mb, ub);
+    const int unit = std::min(ua, ub);
+    Exact sum{Natural(ma), unit, 0};
+    sum.n.timesPowerOfTwo(ua - unit);
+    Natural other(mb);
+    other.timesPowerOfTwo(ub - unit);
+    sum.n.add(other);
+    return sum;
+}
+
+// A decimal value: digits (no sign) x 10^exponent.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+
+    std::string text() const { return digits + "e" + std::to_string(exponent); }
+    Exact twice() const {
+        Exact value{Natural(0), exponent + 1, exponent};
+        for (char digit : digits) value.n.multiplyAdd(10, static_cast<std::uint32_t>(digit - '0'));
+        return value;
+    }
+};
+
+constexpr std::uint64_t largestBits = 0x7FEFFFFFFFFFFFFF;
+constexpr std::uint64_t infinityBits = 0x7FF0000000000000;
+
+// Whether the double at `bits` is the nearest to `value`: an assertion
+// result that says which bound is broken.
+testing::AssertionResult isNearest(const Decimal& value, std::uint64_t bits) {
+    const Exact twice = value.twice();
+    if (bits > 0) {
+        const auto order = compare(twice, sumOfDoubles(bits - 1, bits));
+        if (order < 0 || (order == 0 && bits % 2 != 0)) {
+            return testing::AssertionFailure() << value.text() << " is below the double at " << bits;
+        }
+    }
+    const auto order = compare(twice, sumOfDoubles(bits, bits + 1));
+    if (order > 0 || (order == 0 && bits % 2 != 0)) {
+        return testing::AssertionFailure() << value.text() << " is above the double at " << bits;
+    }
+    return testing::AssertionSuccess();
+}
+
+bool roundsPastTheLargest(const Decimal& value) {
+    return compare(value.twice(), sumOfDoubles(largestBits, infinityBits)) >= 0;
+}
+
+// Far outside the range the answer needs no arithmetic: below 10^-400 every
+// value is nearer to zero than to the smallest subnormal (about 4.9e-324),
+// from 10^400 on every value is past the largest double (about 1.8e308).
+enum class Far { no, belowTheRange, aboveTheRange };
+Far farOutside(const Decimal& value) {
+    const auto magnitude = static_cast<long long>(value.digits.size()) + value.exponent;
+    if (magnitude < -400) return Far::belowTheRange;
+    if (magnitude > 400) return Far::aboveTheRange;
+    return Far::no;
+}
+
+// The exact path's result for `value` (written plainly, with `sign`),
+// held against the reference: ok and the nearest double, or tooLarge.
+testing::AssertionResult exactPathAgrees(const Decimal& value, bool negative = false) {
+    const std::string text = (negative ? "-" : "") + value.text();
+    double converted = 0.0;
+    const NumberTextStatus status = textio::convertNumberTextExactly(text, converted);
+    const Far far = farOutside(value);
+    if (far == Far::belowTheRange) {
+        if (status == NumberTextStatus::ok && bitsOf(converted) == bitsOf(negative ? -0.0 : 0.0)) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << text << " is not a zero of its sign";
+    }
+    if (far == Far::aboveTheRange || roundsPastTheLargest(value)) {
+        if (status == NumberTextStatus::tooLarge) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << text << " is past the largest double, yet converted";
+    }
+    if (status != NumberTextStatus::ok) return testing::AssertionFailure() << text << " not converted";
+    if (std::signbit(converted) != negative) return testing::AssertionFailure() << text << ": wrong sign";
+    return isNearest(value, bitsOf(std::fabs(converted)));
+}
+
+// The first 24 digits of `digits` take part; the reference gets them alone.
+Decimal significantPart(const std::string& digits, int exponent) {
+    if (digits.size() <= 24) return {digits, exponent};
+    return {digits.substr(0, 24), exponent + static_cast<int>(digits.size()) - 24};
+}
+
+TEST(ExactConversion, ConvertsTheHardCasesToTheNearestDouble) {
+    struct Row {
+        const char* digits;
+        int exponent;
+    };
+    const Row rows[] = {
+        // 2^53 + 1, the tie between 2^53 and 2^53 + 2, and one unit of the
+        // 24th digit either side of it; 2^52 + 1.5, a tie up to even.
+        {"9007199254740993", 0},
+        {"900719925474099300000000", -8},
+        {"900719925474099300000001", -8},
+        {"900719925474099299999999", -8},
+        {"45035996273704975", -1},
+        // The tie between 1 and the next double, 1 + 2^-53, cut to 24 digits.
+        {"100000000000000011102230", -23},
+        {"100000000000000011102231", -23},
+        // The largest subnormal, the smallest normal and the tie between them.
+        {"22250738585072009", -324},
+        {"22250738585072014", -324},
+        {"222507385850720113605740", -331},
+        {"222507385850720113605741", -331},
+        // The smallest subnormal, and around half of it.
+        {"49406564584124654", -340},
+        {"247032822920623272088284", -347},
+        {"247032822920623272088285", -347},
+        // The largest double, and around the first value past it.
+        {"17976931348623157", 292},
+        {"179769313486231580793728", 285},
+        {"179769313486231580793729", 285},
+        // 17, 19, 20, 24 and 25 digits (the 25th takes no part).
+        {"12345678901234567", -200},
+        {"1234567890123456789", 100},
+        {"12345678901234567890", -5},
+        {"98765432109876543211", 250},
+        {"123456789012345678901234", -320},
+        {"999999999999999999999999", 284},
+        {"1234567890123456789012345", 10},
+        {"9007199254740993000000009", -9},
+        // Exponents far outside the range.
+        {"1", -400},
+        {"999999999999999999999999", -348},
+        {"1", 400},
+        {"1", -999999999},
+        {"1", 999999999},
+    };
+    for (const Row& row : rows) {
+        const Decimal value = significantPart(row.digits, row.exponent);
+        EXPECT_TRUE(exactPathAgrees(value));
+        EXPECT_TRUE(exactPathAgrees(value, true));
+        // The C library's conversion of the digits that take part, as a
+        // second reference.
+        double converted = 0.0;
+        const std::string text = std::string(row.digits) + "e" + std::to_string(row.exponent);
+        const NumberTextStatus status = textio::convertNumberTextExactly(text, converted);
+        const double expected = reference(value.text());
+        EXPECT_EQ(status, std::isinf(expected) ? NumberTextStatus::tooLarge : NumberTextStatus::ok) << text;
+        if (status == NumberTextStatus::ok) {
+            EXPECT_EQ(bitsOf(converted), bitsOf(expected)) << text;
+        }
+    }
+}
+
+// Random values of 1 to 26 digits over the range and past it, and the
+// hardest texts there are: the halfway point between a random double and
+// the next, cut to 24 digits, and one unit of the 24th digit above and below.
+TEST(ExactConversion, MatchesTheExactReferenceOnRandomAndHalfwayValues) {
+    std::mt19937_64 random(20261219);
+    for (int round = 0; round < 10000; ++round) {
+        std::string digits(1, static_cast<char>('1' + random() % 9));
+        const auto more = random() % 26;
+        for (std::uint64_t k = 0; k < more; ++k) digits += static_cast<char>('0' + random() % 10);
+        const int exponent = static_cast<int>(random() % 700) - 360;
+        ASSERT_TRUE(exactPathAgrees(significantPart(digits, exponent)));
+    }
+    for (int round = 0; round < 5000; ++round) {
+        const std::uint64_t bits = random() % largestBits;
+        // The halfway point (2m + 1) x 2^(unit - 1), written in decimal.
+        const auto field = static_cast<int>(bits >> 52);
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+        const int twos = std::max(field, 1) - 1076;
+        Natural halfway(2 * m + 1);
+        int exponent = 0;
+        if (twos >= 0) {
+            halfway.timesPowerOfTwo(twos);
+        } else {
+            halfway.timesPowerOfFive(-twos);
+            exponent = twos;
+        }
+        const Decimal cut = significantPart(halfway.decimal(), exponent);
+        Natural above(0);
+        for (char digit : cut.digits) above.multiplyAdd(10, static_cast<std::uint32_t>(digit - '0'));
+        above.multiplyAdd(1, 1);
+        std::string lower = cut.digits;  // one unit below: 1000 becomes 0999
+        std::size_t k = lower.size();
+        while (lower[--k] == '0') lower[k] = '9';
+        --lower[k];
+        ASSERT_TRUE(exactPathAgrees(cut));
+        ASSERT_TRUE(exactPathAgrees({above.decimal(), cut.exponent}));
+        ASSERT_TRUE(exactPathAgrees({lower, cut.exponent}));
+    }
 }
 
 }  // namespace
