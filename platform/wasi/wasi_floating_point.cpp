@@ -9,8 +9,5 @@ bool WasiSystem::canTrapFloatingPoint() { return false; }
 bool WasiSystem::armFloatingPointTraps(TrapHandler) { return false; }
 bool WasiSystem::clearFloatingPointFlags() { return false; }
 bool WasiSystem::raisedFloatingPointException(FloatingPointException&) { return false; }
-// Nothing traps, so there is nothing to hold.
-void WasiSystem::holdFloatingPointTraps() {}
-void WasiSystem::releaseFloatingPointTraps() {}
 
 }  // namespace platform

@@ -35,8 +35,6 @@ public:
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool clearFloatingPointFlags() override;
     bool raisedFloatingPointException(FloatingPointException& exception) override;
-    void holdFloatingPointTraps() override;
-    void releaseFloatingPointTraps() override;
     bool atOrderlyExit(ExitRoutine routine) override;
 
 protected:

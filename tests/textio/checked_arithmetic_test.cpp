@@ -148,7 +148,7 @@ TEST_F(CheckedArithmetic, TheNumberConversionKeepsItsFlagsOut) {
               textio::NumberTextStatus::tooLarge);
     EXPECT_EQ(textio::convertNumberText("2.47032822920623272088285e-324", value),
               textio::NumberTextStatus::ok);
-    EXPECT_EQ(textio::checked(value * 1.0), 4.9406564584124654e-324);
+    EXPECT_EQ(textio::checkedProduct(value, 1.0), 4.9406564584124654e-324);
     EXPECT_EQ(textio::convertNumberText("1.7976931348623157e308", value),
               textio::NumberTextStatus::ok);
     EXPECT_EQ(textio::checkedProduct(value, 0.5), 0.5 * 1.7976931348623157e308);
