@@ -111,6 +111,16 @@ const CASES = {
       assert.deepEqual(run.report, Buffer.alloc(0), "the report as the interrupt left it");
     },
   },
+  // The user's own file, dropped on the page.
+  dropped_coefficient_file: {
+    coefficients: ownCoefficients,
+    choose: "drop",
+    steps: [line("1500")],
+    expect: (run, demoReport) => {
+      assert.equal(run.status, 0);
+      assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the dropped file's");
+    },
+  },
   // "Run the program again": a fresh run on a cleared screen, with the
   // file chosen before, ends as one run does.
   run_again_takes_the_same_file: {
@@ -168,6 +178,20 @@ async function waitForText(page, text, times) {
   }
 }
 
+// Drops the file on the page as a file manager's drag does.
+async function dropFile(page, path) {
+  const bytes = readFileSync(path).toString("base64");
+  await page.evaluate((base64) => {
+    const transfer = new DataTransfer();
+    const content = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([content], "dropped.inp"));
+    const drop = (type) => document.body.dispatchEvent(
+      new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    drop("dragover");
+    drop("drop");
+  }, bytes);
+}
+
 // Counts the frames the page draws from now on.
 function countFrames(page) {
   return page.evaluate(() => {
@@ -213,8 +237,12 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       page.on("pageerror", (error) => errors.push(error));
       await page.goto(pathToFileURL(pagePath).href);
       await waitForText(page, PROMPT, 1);
-      if (testCase.choose) {
+      if (testCase.choose === "drop") {
+        await dropFile(page, coefficientsPath);
+      } else if (testCase.choose) {
         await page.setInputFiles("#coefficient-file", coefficientsPath);
+      }
+      if (testCase.choose) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
