@@ -14,13 +14,13 @@
 
 const INTERRUPT = 0x03;  // Ctrl-C
 const END_OF_FILE = 0x04;  // Ctrl-D
-const BACKSPACE = 0x08;  // Ctrl-H
+const BACKSPACE = 0x08;  // Ctrl-H: moves the cursor back; typed, an ordinary character
 const TAB = 0x09;
 const NEWLINE = 0x0a;
 const RETURN = 0x0d;
 const KILL_LINE = 0x15;  // Ctrl-U
 const ERASE_WORD = 0x17;  // Ctrl-W
-const ERASE = 0x7f;  // what the Backspace key sends
+const ERASE = 0x7f;  // what the Backspace key sends, the terminal's erase character
 
 // A canonical line holds 4095 characters; the newline always fits after
 // them.  Characters typed past that are echoed and dropped, as Linux does.
@@ -80,8 +80,7 @@ export class LineDiscipline {
     case RETURN:
     case NEWLINE: return this.endLine(true);
     case END_OF_FILE: return this.endLine(false);
-    case ERASE:
-    case BACKSPACE: return this.eraseCharacter();
+    case ERASE: return this.eraseCharacter();
     case KILL_LINE: return this.killLine();
     case ERASE_WORD: return this.eraseWord();
     default: return this.addByte(byte);
