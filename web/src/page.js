@@ -89,7 +89,9 @@ class Page {
     this.terminal.reset();
     this.terminal.focus();
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
-    if (!this.module) this.module = await WebAssembly.compile(programWasm);
+    // The program is compiled once, for every run; keys typed meanwhile
+    // are kept for the first run's reads, as a terminal keeps them.
+    if (!this.module) this.module = WebAssembly.compile(programWasm);
     const run = new ProgramRun({
       module: this.module,
       coefficients: this.coefficients.bytes,

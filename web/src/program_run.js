@@ -75,7 +75,7 @@ export class Outcome {
 }
 
 export class ProgramRun {
-  // module: the compiled program; coefficients: the bytes of its
+  // module: the compiled program, or its promise; coefficients: the bytes of its
   // coefficient file; show(bytes): puts bytes on the terminal's screen.
   constructor({ module, coefficients, show }) {
     this.module = module;
@@ -167,7 +167,7 @@ export class ProgramRun {
     let status = null;
     let failure = null;
     try {
-      this.instance = await WebAssembly.instantiate(this.module, this.imports());
+      this.instance = await WebAssembly.instantiate(await this.module, this.imports());
       this.wasi.inst = this.instance;
       await this.suspender.call(this.instance.exports, "_start");
       status = 0;
