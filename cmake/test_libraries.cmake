@@ -14,7 +14,14 @@ if(TALVORIN_TESTS)
   if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
     # The WebAssembly build has only the end-to-end tests, whose harness is
     # built for this machine against its GoogleTest (tests/e2e/host); the
-    # unit tests are the native builds': they need C++ exceptions.
+    # unit tests are the native builds': they need C++ exceptions.  That
+    # GoogleTest is this machine's, outside the WebAssembly search paths.
+    file(GLOB host_gtest /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/*/cmake/GTest/GTestConfig.cmake
+                         /usr/local/lib/cmake/GTest/GTestConfig.cmake
+                         /usr/local/lib/*/cmake/GTest/GTestConfig.cmake)
+    if(NOT host_gtest)
+      list(APPEND talvorin_left_out "the tests (no GoogleTest for this machine, which runs their harness)")
+    endif()
   elseif(CMAKE_CROSSCOMPILING)
     # A cross build (Windows, 64-bit ARM Linux) compiles GoogleTest for its
     # target from the sources that the system's googletest package ships

@@ -2,11 +2,21 @@
 # launcher beside its .wasm, `node <program>.mjs` (talvorin_wasi_launcher);
 # the test programs, their discovery and the end-to-end tests start through
 # one generic launcher, wasi/run.mjs in the build tree, given the .wasm.
-find_program(TALVORIN_NODE node REQUIRED)
-execute_process(COMMAND ${TALVORIN_NODE} --version OUTPUT_VARIABLE node_version
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(node_version VERSION_LESS "v20")
-  message(FATAL_ERROR "The WebAssembly build runs under Node.js 20 or later; ${TALVORIN_NODE} is ${node_version}")
+# The programs are built without Node.js; their tests need it.
+find_program(TALVORIN_NODE node)
+set(node_version "")
+if(TALVORIN_NODE)
+  execute_process(COMMAND ${TALVORIN_NODE} --version OUTPUT_VARIABLE node_version
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^v" "" node_version "${node_version}")
+endif()
+if(TALVORIN_TESTS AND (NOT TALVORIN_NODE OR node_version VERSION_LESS 20))
+  set(why "the end-to-end tests need Node.js 20 or later to run the programs (found: ${TALVORIN_NODE} ${node_version})")
+  if(TALVORIN_REQUIRE_TEST_LIBRARIES)
+    message(FATAL_ERROR "TALVORIN_REQUIRE_TEST_LIBRARIES is on, but ${why}.")
+  endif()
+  message(STATUS "Left out of this build: the tests: ${why}; the program is built all the same.")
+  set(TALVORIN_TESTS OFF)
 endif()
 
 set(talvorin_launcher_template ${CMAKE_CURRENT_LIST_DIR}/wasi-launcher.mjs.in)
@@ -19,12 +29,14 @@ configure_file(${talvorin_launcher_template} ${TALVORIN_WASI_RUN} @ONLY
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVORIN_WASI_RUN})
 
 # talvorin_wasi_launcher(target): `node <target>.mjs`, beside the target's
-# .wasm, runs it as a command.
+# .wasm, runs it as a command (and so does ./<target>.mjs, through env).
 function(talvorin_wasi_launcher target)
   set(TALVORIN_LAUNCHER_WASM ${target}.wasm)
   set(TALVORIN_LAUNCHER_USE "node ${target}.mjs [ARGUMENT...]")
   set(launcher ${CMAKE_CURRENT_BINARY_DIR}/${target}.mjs.in)
   configure_file(${talvorin_launcher_template} ${launcher} @ONLY)
   # Where the .wasm is, which a generator expression tells only at generation.
-  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/${target}.mjs INPUT ${launcher})
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/${target}.mjs INPUT ${launcher}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
 endfunction()

@@ -21,7 +21,9 @@ class Unit;
 class EditedOutput {
 public:
     // Never fails: without memory for the values of the report's widest
-    // row it is not ready(), and a statement asks for the memory again.
+    // row it is not ready(), which the program, making it before its first
+    // statement, reports as the start-up's failure; a statement asks for
+    // the memory again.
     explicit EditedOutput(Runtime& run);
     EditedOutput(const EditedOutput&) = delete;
     EditedOutput& operator=(const EditedOutput&) = delete;

@@ -25,7 +25,8 @@ endfunction()
 # PROGRAM_WITHOUT_TRAPS and LAYER_DRIVER_WITHOUT_TRAPS: the same built as
 # for a processor that cannot trap, run by the arithmetic cases as well;
 # PROGRAM_WITHOUT_FLAGS and LAYER_DRIVER_WITHOUT_FLAGS: as for one that has
-# no exception flags either.
+# no exception flags either; PROGRAM_WITHOUT_MEMORY: the program where no
+# memory is left for its statements.
 # With FAULTS, the program in hostile surroundings too (POSIX only);
 # SANITIZED says the program is built with the sanitizers.  NO_OUTSIDE
 # leaves out what acts on the process from outside (a tracer, a limit,
@@ -34,11 +35,12 @@ endfunction()
 # talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
 #                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
+#                    [PROGRAM_WITHOUT_MEMORY path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [NO_OUTSIDE]
 #                    [FAULTS [SANITIZED bool]])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
+    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -63,7 +65,8 @@ function(talvorin_e2e_tests)
                                 LAYER_DRIVER_WITHOUT_FLAGS="${E2E_LAYER_DRIVER_WITHOUT_FLAGS}")
   talvorin_e2e_test(program_e2e_test DEPENDS ${E2E_DEPENDS}
                     DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}"
-                                PROGRAM_WITHOUT_FLAGS="${E2E_PROGRAM_WITHOUT_FLAGS}")
+                                PROGRAM_WITHOUT_FLAGS="${E2E_PROGRAM_WITHOUT_FLAGS}"
+                                PROGRAM_WITHOUT_MEMORY="${E2E_PROGRAM_WITHOUT_MEMORY}")
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}

@@ -96,14 +96,26 @@ void openTerminal(Streams& streams) {
     streams.childIn = streams.childOut = streams.slave = slave;
 }
 
+// The input from a pipe, the output to a terminal.
+void openPipeToTerminal(Streams& streams) {
+    openTerminal(streams);
+    int inPipe[2];
+    check(::pipe2(inPipe, O_CLOEXEC) == 0, "pipe");
+    streams.childIn = inPipe[0];
+    streams.inWrite = inPipe[1];
+}
+
 Streams openStreams(Input mode, const Options& options) {
     Streams streams;
     int errPipe[2];
     check(::pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
     streams.errRead = errPipe[0];
     streams.errWrite = errPipe[1];
-    if (mode == Input::pipe) openPipes(streams, options);
-    else openTerminal(streams);
+    switch (mode) {
+    case Input::pipe: openPipes(streams, options); break;
+    case Input::terminal: openTerminal(streams); break;
+    case Input::pipeToTerminal: openPipeToTerminal(streams); break;
+    }
     return streams;
 }
 
@@ -126,7 +138,7 @@ std::string copyForAnyone(const std::string& program, const std::string& directo
                                bool dropPrivileges) {
     // The run is a process group of its own, so that a timeout ends the
     // programs a launcher starts too.
-    if (mode == Input::terminal) {
+    if (outputAtTerminal(mode)) {
         ::setsid();
         ::ioctl(streams.slave, TIOCSCTTY, 0);
     } else {
@@ -134,7 +146,7 @@ std::string copyForAnyone(const std::string& program, const std::string& directo
     }
     ::dup2(streams.childIn, STDIN_FILENO);
     ::dup2(streams.childOut, STDOUT_FILENO);
-    ::dup2(streams.errWrite, STDERR_FILENO);
+    ::dup2(options.errorsToOutput ? streams.childOut : streams.errWrite, STDERR_FILENO);
     for (int fd : options.closedDescriptors) ::close(fd);
     // The program starts as from a shell, whatever this process ignores.
     ::signal(SIGPIPE, SIG_DFL);
@@ -173,7 +185,7 @@ void sendInput(Streams& streams, std::string input, Input mode, bool closeInput)
         if (done <= 0) break;  // the program has gone
         sent += static_cast<std::size_t>(done);
     }
-    if (mode == Input::pipe && closeInput) {
+    if (mode != Input::terminal && closeInput) {
         ::close(streams.inWrite);
         streams.inWrite = -1;
     }
@@ -224,7 +236,7 @@ Result collect(pid_t child, Streams& streams, const std::string& input, Input mo
         if (!exited && ::waitpid(child, &raw, WNOHANG) == child) exited = true;
         // The slave side stays open in this process: once the program is gone
         // and nothing more is to be read, the terminal's output is complete.
-        if (exited && mode == Input::terminal && ready == 0) outOpen = false;
+        if (exited && outputAtTerminal(mode) && ready == 0) outOpen = false;
     }
     if (!exited) ::waitpid(child, &raw, 0);
     result.status = statusOf(raw);
@@ -253,10 +265,8 @@ Result run(const std::string& program, const std::string& directory, const std::
     check(child >= 0, "fork");
     if (child == 0) startProgram(executable, directory, mode, streams, options, dropPrivileges);
     ::close(streams.errWrite);
-    if (mode == Input::pipe) {
-        ::close(streams.childIn);
-        ::close(streams.childOut);
-    }
+    if (mode != Input::terminal) ::close(streams.childIn);
+    if (mode == Input::pipe) ::close(streams.childOut);
     Result result = collect(child, streams, input, mode, options);
     closeStreams(streams);
     return result;

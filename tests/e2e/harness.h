@@ -13,6 +13,9 @@ namespace e2e {
 enum class Input {
     pipe,      // standard input a pipe, standard output a pipe
     terminal,  // standard input and output the slave side of a pseudo-terminal
+    // Standard input a pipe, standard output the slave side of a
+    // pseudo-terminal: input redirected to a program shown at a terminal.
+    pipeToTerminal,
 };
 
 #ifndef E2E_TERMINAL_CASES
@@ -43,6 +46,9 @@ constexpr bool available(Input mode) { return mode == Input::pipe || terminalCas
 inline constexpr bool outsideCases = E2E_OUTSIDE_CASES != 0;
 inline constexpr const char* noOutsideCases =
     "the program runs inside Node.js: this acts on node, not on the program";
+
+// The standard output is a terminal: its bytes are read from the master side.
+constexpr bool outputAtTerminal(Input mode) { return mode != Input::pipe; }
 
 struct Result {
     std::string output;  // standard output
@@ -91,6 +97,9 @@ struct Options {
     std::vector<std::string> launcher;
     // The program is killed after this many seconds; 0 waits for ever.
     int timeoutSeconds = 0;
+    // The standard error stream goes where the standard output goes, so
+    // that Result::output holds both in the order they were written.
+    bool errorsToOutput = false;
 };
 
 Result run(const std::string& program, const std::string& directory, const std::string& input,

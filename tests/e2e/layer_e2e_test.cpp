@@ -81,7 +81,7 @@ TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {
         std::string input;
     };
     for (const Case& c : {Case{e2e::Input::pipe, ""}, Case{e2e::Input::terminal, ""},
-                          Case{e2e::Input::terminal, "12\x1a\n"}}) {
+                          Case{e2e::Input::terminal, "12\x1a\n"}, Case{e2e::Input::pipe, "12\x1a\r\n"}}) {
         if (!e2e::available(c.mode)) continue;
         e2e::Result result = drive(script, c.input, c.mode);
         EXPECT_EQ(result.errors, report);

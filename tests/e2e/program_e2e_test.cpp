@@ -170,8 +170,8 @@ struct ProgramRun : ::testing::Test {
     e2e::Result start(const std::string& typed, e2e::Input mode, const e2e::Options& options = {}) {
         return e2e::run(PROGRAM, dir, typed, mode, options);
     }
-    e2e::Result start(const std::string& typed, const Way& way) {
-        return e2e::run(way.program, dir, typed, way.mode);
+    e2e::Result start(const std::string& typed, const Way& way, const e2e::Options& options = {}) {
+        return e2e::run(way.program, dir, typed, way.mode, options);
     }
 };
 
@@ -377,18 +377,96 @@ TEST_F(ProgramRun, AnOverflowInTheInterpolationEndsTheRunWhereverItArises) {
     }
 }
 
+// The console's data end at the prompt: nothing more to read, or Ctrl-Z
+// last on a line, which ends them whether the line was typed or comes
+// through a pipe.
 TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
     const std::string report = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
-    for (e2e::Input mode : e2e::inputModes) {
+    struct Case {
+        std::string name;
+        e2e::Input mode;
+        std::string typed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing through a pipe", e2e::Input::pipe, ""},
+        {"nothing at a terminal", e2e::Input::terminal, ""},
+        {"Ctrl-Z alone on a line of a pipe", e2e::Input::pipe, "\x1a\r\n"},
+        {"Ctrl-Z after digits on a line of a pipe", e2e::Input::pipe, "12\x1a\r\n"},
+        {"Ctrl-Z through a pipe, shown at a terminal", e2e::Input::pipeToTerminal, "12\x1a\r\n"},
+        {"Ctrl-Z typed after digits", e2e::Input::terminal, "12\x1a\n"},
+    };
+    for (const Case& c : cases) {
+        if (!e2e::available(c.mode)) continue;
+        SCOPED_TRACE(c.name);
         put("KVR_coeff_00.inp", coefficientFile(ramp));
-        e2e::Result result = start("", mode);
+        e2e::Result result = start(c.typed, c.mode);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, report);
         // At a terminal the read has ended the prompt's line already, and the
         // end of the run ends it once more, as nothing typed ended it.
         EXPECT_EQ(result.output,
-                  e2e::consoleBanner + prompt + "\r\n" + (mode == e2e::Input::terminal ? "\r\n" : ""));
+                  e2e::consoleBanner + prompt + "\r\n" + (c.mode == e2e::Input::terminal ? "\r\n" : ""));
         EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
+}
+
+// Input from a pipe is read in blocks, and several lines may come in one:
+// a console shown at a terminal but fed from a pipe is not one window, and
+// each statement goes on where the one before left the block.
+TEST_F(ProgramRun, LinesThatComeInOneReadFromAPipeAreAllRead) {
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    for (e2e::Input mode : {e2e::Input::pipe, e2e::Input::pipeToTerminal}) {
+        if (!e2e::available(mode)) continue;
+        SCOPED_TRACE(mode == e2e::Input::pipe ? "output through a pipe" : "output at a terminal");
+        e2e::Result result = start("2000\n1500\n", mode);  // one write, so one read
+        EXPECT_EQ(result.output, dialogue(2) + stop);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(get("coeff_talvorin-7.dat"),
+                  title + "Time:  1500.0AD\r\n" + headingsAfterTime +
+                      rows([](int v) { return ramp(1, v) + 600; }) + reference);
+    }
+}
+
+// The standard output and the error stream sent to one place: the report
+// of a failure comes before the line end that the last console record still
+// owes, which the end of the run writes after it.
+TEST_F(ProgramRun, AFailureReportComesBeforeThePendingLineEnd) {
+    const std::string fileEnd = "\r\nrun-time error F6501: READ(KVR_coeff_00.inp)\r\n- end of data\r\n";
+    const std::string overflow = "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+    const std::string consoleEnd = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
+    struct Case {
+        std::string name;
+        std::string coefficients;  // "" : no coefficient file
+        std::string typed;
+        // After the banner: the input through a pipe, and at a terminal,
+        // where the read of the epoch has ended the prompt's line already.
+        std::string pipeOutput;
+        std::string terminalOutput;
+    };
+    const std::vector<Case> cases = {
+        {"no coefficient file", "", "1500\n", prompt + "\r\n " + fileEnd + "\r\n",
+         prompt + "\r\n " + fileEnd + "\r\n"},
+        {"overflow in the interpolation", overflowTable(), "2.5\n", prompt + "\r\n " + overflow + "\r\n",
+         prompt + "\r\n " + overflow + "\r\n"},
+        {"the console's data end at the prompt", coefficientFile(ramp), "", prompt + consoleEnd + "\r\n",
+         prompt + "\r\n" + consoleEnd + "\r\n"},
+    };
+    e2e::Options merged;
+    merged.errorsToOutput = true;
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + way.name);
+            e2e::removeDirectory(dir);
+            dir = e2e::makeDirectory();
+            if (!c.coefficients.empty()) put("KVR_coeff_00.inp", c.coefficients);
+            e2e::Result result = start(c.typed, way, merged);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(result.output, e2e::consoleBanner + (way.mode == e2e::Input::terminal
+                                                               ? c.terminalOutput
+                                                               : c.pipeOutput));
+        }
     }
 }
 
@@ -403,6 +481,27 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
     EXPECT_EQ(result.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n");
     EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
     EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+}
+
+// No memory for the program's own data before its first statement: a
+// failure of the start-up, reported alone, status 255, no report opened.
+TEST_F(ProgramRun, NoMemoryAtTheStartIsAStartUpFailure) {
+    for (e2e::Input mode : e2e::inputModes) {
+        for (const bool oldReport : {false, true}) {
+            SCOPED_TRACE(std::string(oldReport ? "an old report" : "no report") +
+                         (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            e2e::removeDirectory(dir);
+            dir = e2e::makeDirectory();
+            put("KVR_coeff_00.inp", coefficientFile(ramp));
+            if (oldReport) put("coeff_talvorin-7.dat", "an old report\r\n");
+            e2e::Result result = e2e::run(PROGRAM_WITHOUT_MEMORY, dir, "1500\n", mode);
+            EXPECT_EQ(result.status, 255);
+            EXPECT_EQ(result.errors, "\r\nruntime error R6009\r\n- not enough memory\r\n");
+            EXPECT_EQ(result.output, "");
+            if (oldReport) EXPECT_EQ(get("coeff_talvorin-7.dat"), "an old report\r\n");
+            else EXPECT_FALSE(exists("coeff_talvorin-7.dat"));
+        }
+    }
 }
 
 TEST_F(ProgramRun, AReadOnlyReportIsNeverWrittenAndTheBannerNeverShown) {

@@ -47,6 +47,9 @@ TEST_F(ConsoleInput, InputLimits) {
         {true, std::string(131, '1') + "\n", 6407},
         {false, std::string(300, '1') + "\n", 0},
         {true, "12\x1a\n", 6501},
+        // Ctrl-Z last on a line ends the data however the console is fed.
+        {false, "12\x1a\r\n", 6501},
+        {false, "\x1a\r\n", 6501},
         {false, "", 6501},
         {true, "", 6501},
     };

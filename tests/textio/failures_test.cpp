@@ -2,13 +2,16 @@
 // the program's own failure handler on a test platform whose exit unwinds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
+#include "textio/edited_output.h"
 #include "textio/failures.h"
 #include "textio/free_form_output.h"
+#include "textio/free_form_reader.h"
 #include "textio/run.h"
 #include "textio/open_close.h"
 
@@ -42,11 +45,69 @@ TEST(FailureReport, LayoutForEveryStatementKind) {
     }
 }
 
-TEST(FailureReport, EveryNumberOfTheLayerHasAMessage) {
-    for (int number : {6100, 6101, 6102, 6103, 6206, 6302, 6303, 6314, 6407, 6412, 6413, 6414,
-                       6415, 6416, 6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503, 6504, 6505,
-                       6700, 6980, 6981, 6983, 6987, 6988, 6989, 6991}) {
-        EXPECT_FALSE(textio::messageText(number).empty()) << number;
+// Statements that fail, each of another kind and cause, through the
+// program's own handler: the report's bytes, with the phrase that states
+// the failure, and the end of the run with status 1.
+TEST(FailureReport, FailingStatementsReportWhatFailed) {
+    struct Case {
+        std::string name;
+        std::string input;  // the coefficient file "in.dat", opened on unit 7 first
+        std::function<void(textio::Runtime&, textio::EditedOutput&)> statements;
+        std::string errors;
+    };
+    auto read = [](int count) {
+        return [count](textio::Runtime& run, textio::EditedOutput&) {
+            textio::FreeFormReader reader(run);
+            double value = 0.0;
+            reader.beginRead(7);
+            for (int i = 0; i < count; ++i) reader.readReal(value);
+            reader.endRead();
+        };
+    };
+    auto edit = [](std::string format, std::vector<double> values, int unit = 7) {
+        return [format, values, unit](textio::Runtime&, textio::EditedOutput& edited) {
+            edited.startEditedOutput(unit, format.c_str(), static_cast<int>(format.size()));
+            for (double value : values) edited.addRealValue(value);
+            edited.endEditedOutput();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a word for a number", "1 g10\n", read(2),
+         "\r\nrun-time error F6103: READ(in.dat)\r\n- not a valid number\r\n"},
+        {"the data end first", "1 2\n", read(3), "\r\nrun-time error F6501: READ(in.dat)\r\n- end of data\r\n"},
+        {"a repeat count of zero", "0*5\n", read(1),
+         "\r\nrun-time error F6502: READ(in.dat)\r\n- repeat count zero or missing\r\n"},
+        {"a number beyond a double", "1e999\n", read(1),
+         "\r\nrun-time error F6102: READ(in.dat)\r\n- number too large for a real value\r\n"},
+        {"a value of 260 characters", std::string(260, '1') + "\n", read(1),
+         "\r\nrun-time error F6505: READ(in.dat)\r\n- value longer than 259 characters\r\n"},
+        {"a value left without a field", "", edit("('x')", {1.0}),
+         "\r\nrun-time error F6206: WRITE(in.dat)\r\n- values left over and no field in the format\r\n"},
+        {"a format without its parenthesis", "", edit("F5.1)", {1.0}),
+         "\r\nrun-time error F6981: WRITE(in.dat)\r\n- format: text does not begin with (\r\n"},
+        {"a unit number out of range", "", edit("(F5.1)", {1.0}, 40000),
+         "\r\nrun-time error F6314\r\n- unit number out of range\r\n"},
+        {"one file on two units", "", [](textio::Runtime& run, textio::EditedOutput&) {
+             textio::openUnit(run, 8, "in.dat", 6);
+         }, "\r\nrun-time error F6413: OPEN(in.dat)\r\n- file already connected to another unit\r\n"},
+        {"a unit more than the table holds", "", [](textio::Runtime& run, textio::EditedOutput&) {
+             for (int unit = 8; unit < 8 + 61; ++unit) {
+                 const std::string name = "u" + std::to_string(unit) + ".dat";
+                 textio::openUnit(run, unit, name.data(), name.size());
+             }
+         }, "\r\nrun-time error F6418: OPEN(u68.dat)\r\n- all unit slots in use\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir dir;
+        support::writeFile("in.dat", c.input);
+        support::TestSystem system;
+        textio::Runtime run(system);
+        textio::EditedOutput edited(run);
+        textio::openUnit(run, 7, "in.dat", 6);
+        EXPECT_EQ(exitStatusOf([&] { c.statements(run, edited); }), 1);
+        EXPECT_EQ(system.errors, c.errors);
+        EXPECT_EQ(system.output, "");
     }
 }
 

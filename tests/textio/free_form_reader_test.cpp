@@ -213,6 +213,12 @@ TEST(CoefficientFile, LayoutsSeparatorsAndEnds) {
         {"a value of 259 characters", "1" + std::string(258, '0') + "\n", {1e258}},
         {"a heading", "coefficients\n1 2\n", {u, u}, 6103},
         {"a bad value after a good one", "1,5e\n", {1, u}, 6103},
+        // A byte just above the digits inside a run of eight of them (a
+        // slash there ends the value, as above).
+        {"a colon in a run of eight digits", "000001:0 5\n", {u, u}, 6103},
+        {"a colon last in a run of eight", "1234567: 5\n", {u, u}, 6103},
+        {"a semicolon first in a run of eight", "2 ;2345678 5\n", {2, u, u}, 6103},
+        {"a colon in eight fraction digits", "0.1234:678 5\n", {u, u}, 6103},
         {"fewer values", "1 2\n", {1, 2, u}, 6501},
         {"empty file", "", {u}, 6501},
         {"a value of 260 characters", std::string(260, '1') + "\n", {u}, 6505},

@@ -229,6 +229,35 @@ TEST(NumberText, CommonConversionStopsAtTheEndOfItsNumberText) {
     }
 }
 
+// A byte that is no digit inside a run of eight, at each place in it, in the
+// integer digits and in the fraction: the digits run eight at a time where
+// eight bytes are there, and the bytes just below '0' and just above '9'
+// must end the run as any other does.  The number text ends before the byte;
+// the text as a whole is no number.
+TEST(NumberText, ANonDigitInsideARunOfEightEndsTheDigits) {
+    for (const std::string prefix : {"", "-", "0."}) {
+        for (const char bad : {'/', ':'}) {
+            for (std::size_t place = 0; place < 8; ++place) {
+                std::string text = prefix + "12345678" + "9";
+                text[prefix.size() + place] = bad;
+                SCOPED_TRACE('"' + text + '"');
+                double value = 12345.0;
+                EXPECT_EQ(convertNumberText(text, value), NumberTextStatus::notANumber);
+                EXPECT_EQ(textio::convertNumberTextExactly(text, value), NumberTextStatus::notANumber);
+                const std::string number = text.substr(0, prefix.size() + place);
+                const char* end = textio::convertCommonNumber(text.data(), text.data() + text.size(), value);
+                if (number.find_first_of("0123456789") == std::string::npos) {
+                    EXPECT_EQ(end, nullptr) << "no digits before the byte: no number text";
+                    continue;
+                }
+                ASSERT_NE(end, nullptr);
+                EXPECT_EQ(end - text.data(), static_cast<std::ptrdiff_t>(number.size()));
+                EXPECT_EQ(bitsOf(value), bitsOf(reference(number)));
+            }
+        }
+    }
+}
+
 // The traps of the program armed for real: a trapped exception inside the
 // conversion would end this test process.  Where the processor cannot trap,
 // a flag of the conversion's own would reach the run's checked arithmetic.
