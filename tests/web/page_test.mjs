@@ -52,6 +52,19 @@ function badCoefficients(demo) {
   return Buffer.from(lines.join("\n"), "latin1");
 }
 
+// A coefficient file whose g10 goes from the largest doubles of one sign
+// to the other's between 1500 and 1505 AD: the interpolation's difference
+// overflows.
+function overflowingCoefficients(demo) {
+  const lines = demo.toString("latin1").split("\n");
+  for (const [index, value] of [[300, "1.7e308"], [301, "-1.7e308"]]) {
+    const fields = lines[index].split(" ");
+    fields[1] = value;
+    lines[index] = fields.join(" ");
+  }
+  return Buffer.from(lines.join("\n"), "latin1");
+}
+
 const CASES = {
   // An epoch out of range is asked again; 1500 gives the report.
   dialogue_out_of_range_then_1500: {
@@ -93,6 +106,17 @@ const CASES = {
     expect: (run, demoReport) => {
       assert.equal(run.status, 0);
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
+    },
+  },
+  // An overflow in the arithmetic: the M6104 report where the Linux
+  // program gives it, after the same records.
+  overflow_in_the_interpolation: {
+    coefficients: overflowingCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 1);
+      assert.ok(run.lines.includes("run-time error M6104: MATH"), run.lines.join("\n"));
     },
   },
   // 100 MB of blanks before the table: while the program reads them, the
