@@ -309,9 +309,9 @@ async function runPage(browser, args, coefficientsPath, testCase) {
   }
 }
 
-// The screen is drawn after the program's last write: it is waited for
-// until it shows the Linux program's screen, or the deadline.
-// `done(lines, cursor)` tells the final screen.
+// The screen is drawn a frame after the program's last write: it is read
+// until `done(lines, cursor)` holds for it (it is the Linux program's
+// screen, say), or the deadline has come.
 async function finalScreen(page, done) {
   const deadline = Date.now() + DEADLINE / 6;
   for (;;) {
