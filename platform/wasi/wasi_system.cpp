@@ -205,9 +205,9 @@ int WasiSystem::openStreamEnd(const char* name, Access access) {
 
 // A directory opens for reading; as a unit it would be useless, so it is
 // refused like a file without access.  A standard stream's number (only
-// possible when the placeholder could not be opened) is never a file's: WASI
-// cannot move a descriptor, so the file is opened once more, above it, and
-// the first opening is kept as the placeholder.
+// possible when the placeholder could not be opened) is never a file's, and
+// is refused here: WASI cannot move a descriptor, so the opening keeps that
+// descriptor as the placeholder and opens the file once more, above it.
 Failure WasiSystem::admit(int fd, FileHandle& handle) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
