@@ -291,7 +291,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         null, { timeout: DEADLINE });
       const state = await page.evaluate(() => document.getElementById("status").dataset);
       assert.deepEqual(errors, []);
-      assert.notEqual(state.state, "failed", "the page failed to run the program");
+      assert.notEqual(state.state, "failed", "the run ended abnormally");
       const status = state.state === "interrupted" ? "interrupted" : Number(state.exitStatus);
       let report = null;
       if (await page.locator("#report").isVisible()) {

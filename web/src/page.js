@@ -108,7 +108,8 @@ class Page {
     this.offerReport(outcome.report);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {
-      this.setStatus(`The page failed to run the program: ${outcome.failure}`, "failed");
+      // A trap of the WebAssembly (an abort, say) or a fault of the page.
+      this.setStatus(`The run ended abnormally: ${outcome.failure}`, "failed");
     } else if (outcome.interrupted) {
       this.setStatus("The run was interrupted (Ctrl-C).", "interrupted");
     } else {
