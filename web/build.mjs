@@ -1,0 +1,64 @@
+// Bundles the page into one HTML file: the program's WebAssembly, the demo
+// coefficient file, the scripts and the styles all inside it.
+//
+//   node build.mjs --wasm PROGRAM.wasm --coefficients KVR_coeff_00.inp --out PAGE.html
+//                  [--modules NODE_MODULES]
+//
+// The packages come from NODE_MODULES, as `npm ci` installed them from
+// package-lock.json (by default web/node_modules).
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { values } = parseArgs({
+  options: {
+    wasm: { type: "string" },
+    coefficients: { type: "string" },
+    out: { type: "string" },
+    modules: { type: "string", default: join(here, "node_modules") },
+  },
+});
+for (const name of ["wasm", "coefficients", "out"]) {
+  if (!values[name]) throw new Error(`build.mjs: --${name} is missing`);
+}
+const modules = resolve(values.modules);
+const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js")).href);
+
+// The program and the demo data come in as bytes, under names of their own.
+const embedded = {
+  "talvorin:program-wasm": values.wasm,
+  "talvorin:demo-coefficients": values.coefficients,
+};
+const embedding = {
+  name: "embedded files",
+  setup(builder) {
+    builder.onResolve({ filter: /^talvorin:/ }, (args) => ({ path: embedded[args.path], namespace: "embedded" }));
+    builder.onLoad({ filter: /.*/, namespace: "embedded" }, (args) => ({
+      contents: readFileSync(args.path),
+      loader: "binary",
+    }));
+  },
+};
+
+const bundle = await build({
+  entryPoints: [join(here, "src/page.js")],
+  bundle: true,
+  format: "iife",
+  minify: true,
+  target: "es2020",
+  write: false,
+  legalComments: "inline",
+  nodePaths: [modules],
+  plugins: [embedding],
+});
+const script = bundle.outputFiles[0].text;
+if (/<\/script/i.test(script)) throw new Error("build.mjs: the script would end the page's <script> early");
+
+const read = (path) => readFileSync(path, "utf8");
+const page = read(join(here, "src/page.html"))
+  .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
+  .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
+  .replace("/*PAGE_SCRIPT*/", () => script);
+writeFileSync(values.out, page);

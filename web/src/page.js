@@ -1,0 +1,142 @@
+// The page: the program at a terminal, its coefficient file (the demo data
+// built in, or the user's own), and the report of the last run to take away.
+import { Terminal } from "@xterm/xterm";
+
+import demoCoefficients from "talvorin:demo-coefficients";
+import programWasm from "talvorin:program-wasm";
+import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
+
+const COLUMNS = 80;
+const ROWS = 25;
+
+const element = (id) => document.getElementById(id);
+
+class Page {
+  constructor() {
+    this.terminal = new Terminal({
+      cols: COLUMNS,
+      rows: ROWS,
+      scrollback: 1000,
+      cursorBlink: false,
+      fontFamily: "monospace",
+      screenReaderMode: true,
+    });
+    this.terminal.open(element("terminal"));
+    this.terminal.onData((text) => this.run && this.run.type(text));
+    this.coefficients = { bytes: demoCoefficients, name: null };
+    this.module = null;
+    this.run = null;
+    this.reportUrl = null;
+    this.runNumber = 0;
+
+    element("run-again").addEventListener("click", () => this.start());
+    element("use-demo").addEventListener("click", () => this.choose(demoCoefficients, null));
+    element("coefficient-file").addEventListener("change", (event) => {
+      const [file] = event.target.files;
+      if (file) this.chooseFile(file);
+      event.target.value = "";
+    });
+    this.acceptDroppedFiles();
+  }
+
+  acceptDroppedFiles() {
+    const body = document.body;
+    body.addEventListener("dragover", (event) => {
+      event.preventDefault();
+      body.classList.add("dropping");
+    });
+    body.addEventListener("dragleave", () => body.classList.remove("dropping"));
+    body.addEventListener("drop", (event) => {
+      event.preventDefault();
+      body.classList.remove("dropping");
+      const [file] = event.dataTransfer.files;
+      if (file) this.chooseFile(file);
+    });
+  }
+
+  async chooseFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    this.choose(bytes, file.name);
+  }
+
+  // A chosen coefficient file is the program's from the run that starts now on.
+  choose(bytes, name) {
+    this.coefficients = { bytes, name };
+    element("coefficient-source").textContent = name === null
+      ? `the demonstration data built into this page (${bytes.length} bytes)`
+      : `your file "${name}" (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
+    element("use-demo").hidden = name === null;
+    this.start();
+  }
+
+  show(bytes) {
+    this.terminal.write(bytes);
+  }
+
+  setStatus(text, state) {
+    const status = element("status");
+    status.textContent = text;
+    status.dataset.state = state;
+  }
+
+  // Starts a fresh run of the program on a cleared screen; a run under way
+  // is ended first, and nothing of it runs on.
+  async start() {
+    const number = ++this.runNumber;
+    if (this.run) this.run.stop();
+    this.offerReport(null);
+    element("no-report").hidden = true;
+    this.terminal.reset();
+    this.terminal.focus();
+    this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
+    // The program is compiled once, for every run; keys typed meanwhile
+    // are kept for the first run's reads, as a terminal keeps them.
+    if (!this.module) this.module = WebAssembly.compile(programWasm);
+    const run = new ProgramRun({
+      module: this.module,
+      coefficients: this.coefficients.bytes,
+      show: (bytes) => this.show(bytes),
+    });
+    this.run = run;
+    const outcome = await run.run();
+    if (number !== this.runNumber) return;
+    // The screen shows all the run wrote before its end is told.
+    this.terminal.write("", () => this.finish(outcome));
+  }
+
+  finish(outcome) {
+    this.offerReport(outcome.report);
+    element("no-report").hidden = outcome.report !== null;
+    if (outcome.failure) {
+      // A trap of the WebAssembly (an abort, say) or a fault of the page.
+      this.setStatus(`The run ended abnormally: ${outcome.failure}`, "failed");
+    } else if (outcome.interrupted) {
+      this.setStatus("The run was interrupted (Ctrl-C).", "interrupted");
+    } else {
+      this.setStatus(`The run has ended, exit status ${outcome.status}.`, "ended");
+    }
+    element("status").dataset.exitStatus = outcome.status === null ? "" : String(outcome.status);
+  }
+
+  offerReport(report) {
+    const link = element("report");
+    if (this.reportUrl) URL.revokeObjectURL(this.reportUrl);
+    this.reportUrl = null;
+    if (report === null) {
+      link.hidden = true;
+      link.removeAttribute("href");
+      return;
+    }
+    this.reportUrl = URL.createObjectURL(new Blob([report], { type: "application/octet-stream" }));
+    link.href = this.reportUrl;
+    link.textContent = `Download the report ${REPORT_FILE} (${report.length} bytes)`;
+    link.hidden = false;
+    element("no-report").hidden = true;
+  }
+}
+
+window.addEventListener("DOMContentLoaded", () => {
+  const page = new Page();
+  window.talvorinPage = page;
+  page.start();
+});
