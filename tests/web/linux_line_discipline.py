@@ -46,7 +46,9 @@ def run_case(keys):
         os.close(master)
         os.close(results_read)
         reader(slave, results_write)
-    os.close(slave)
+    # The slave stays open here until the echo is read: once the reader has
+    # exited, a master whose slave is closed by all may fail its reads (EIO)
+    # before it has given the last echo.
     os.close(results_write)
     echo = b""
     deadline = time.monotonic() + DEADLINE
@@ -66,6 +68,7 @@ def run_case(keys):
             raise SystemExit("the reader ended early: %r" % reads)
         reads += chunk
     os.waitpid(pid, 0)
+    os.close(slave)
     os.close(master)
     os.close(results_read)
     reads = reads[:-2] + b"]" if reads.endswith(b",]") else reads
