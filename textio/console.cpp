@@ -88,7 +88,10 @@ void Console::showLine(std::string_view text) {
     write(shown, length + lineEnd.size());
 }
 
-void Console::show(std::string_view text) { write(text.data(), text.size()); }
+void Console::showPrompt(std::string_view text) {
+    endLine();
+    write(text.data(), text.size());
+}
 
 bool Console::beginInput() {
     if (!shared()) return false;

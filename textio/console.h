@@ -42,8 +42,9 @@ public:
     // A line of the layer's own, with no carriage control (the closing
     // message): after a pending line end, in one write, and ended at once.
     void showLine(std::string_view text);
-    // Text of the layer's own, written as it is (a prompt).
-    void show(std::string_view text);
+    // Text of the layer's own, written as it is after a pending line end
+    // (a prompt); the reply is typed on the same line.
+    void showPrompt(std::string_view text);
 
     // --- Input ----------------------------------------------------------
     // An input statement on the console begins.  On a shared console the

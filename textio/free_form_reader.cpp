@@ -5,9 +5,6 @@
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
-#include "textio/open_close.h"
-#include "textio/run.h"
-#include "textio/unit.h"
 
 namespace textio {
 
@@ -26,16 +23,12 @@ constexpr std::array<bool, 256> ordinaryBytes = [] {
 
 }  // namespace
 
-void FreeFormReader::beginRead(int unit) {
-    unit_ = &startInputStatement(run_, unit);
-    valueLength = 0;
-    valueMode = ValueMode::plain;
-    lastSeparator = ',';
-    repeatLeft = 0;
-    endedAtRecordEnd = false;
+FreeFormReader::FreeFormReader(UnitMap& units, int unit)
+    : run_(units.terminator()), unit_(&units.unitFor(unit, BufferUse::input)) {
+    unit_->startInputStatement(run_);
 }
 
-void FreeFormReader::readReal(double& variable) {
+void FreeFormReader::inputReal(double& variable) {
     if (lastSeparator == '/' && repeatLeft == 0) return;  // a slash has ended the statement
     if (repeatLeft != 0) {
         --repeatLeft;  // the previous value's text serves again, as it was collected
@@ -54,7 +47,7 @@ void FreeFormReader::readReal(double& variable) {
     }
 }
 
-void FreeFormReader::endRead() {
+void FreeFormReader::end() {
     if (!endedAtRecordEnd) nextRecord();
 }
 

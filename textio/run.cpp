@@ -1,7 +1,6 @@
 #include "textio/run.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "textio/checked_arithmetic.h"
 
@@ -29,16 +28,7 @@ RunTimeError arithmeticFailure(platform::FloatingPointException exception) {
 }  // namespace
 
 Runtime::Runtime(platform::System& system, FailureHandler handler)
-    : Terminator(system), handler_(handler), console_(system) {
-    consoleIn_.connectConsole(console_);
-    consoleOut_.connectConsole(console_);
-}
-
-bool Runtime::takeArgument(std::string_view& argument) {
-    if (nextArgument_ >= argumentCount_) return false;
-    argument = arguments_[nextArgument_++];
-    return true;
-}
+    : Terminator(system), handler_(handler), units_(*this) {}
 
 bool Runtime::beginEnding() {
     if (ending_) return false;
@@ -70,10 +60,12 @@ void startRun(Runtime& run) {
         checkArithmeticByValues(onFloatingPointTrap);
     }
     if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
+    // The memory of the statements is had before the program's first statement.
+    if (!run.editedOutputMemory().reserve()) failStartUp(system, startUp::noMemory);
 }
 
 void stopRun(Runtime& run) {
-    run.console().showLine("Stop - Program terminated.");
+    run.units().console().showLine("Stop - Program terminated.");
     endRun(run, 0);
 }
 
@@ -83,8 +75,7 @@ void endRun(Runtime& run, int status) {
 }
 
 void closeAllUnits(Runtime& run) {
-    run.units().closeAll(run);
-    run.console().endLine();
+    run.units().closeAll();
 }
 
 void onFloatingPointTrap(platform::FloatingPointException exception) {

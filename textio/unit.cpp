@@ -184,6 +184,16 @@ void Unit::endInputRecord(Terminator& run) {
     if (isConsole()) console_->typedLineEnded();
 }
 
+std::size_t Unit::readRecord(Terminator& run, char* into, std::size_t capacity) {
+    std::size_t kept = 0;
+    for (unsigned char c = nextChar(run); c != '\n'; c = nextChar(run)) {
+        if (c != '\r' && kept < capacity) into[kept++] = static_cast<char>(c);
+    }
+    unreadChar();  // the line feed ends the record
+    endInputRecord(run);
+    return kept;
+}
+
 // --- Closing ------------------------------------------------------------
 
 void Unit::close(Terminator& run, bool deleteFile) {

@@ -83,6 +83,10 @@ public:
     // including the next line feed.  On the console the typed line end has
     // ended the console line.
     void endInputRecord(Terminator& run);
+    // One record read whole: its characters up to the line feed, carriage
+    // returns left out and at most `capacity` of them kept in `into`, then
+    // the step to the next record.  Returns the count kept.
+    std::size_t readRecord(Terminator& run, char* into, std::size_t capacity);
 
     // --- Closing --------------------------------------------------------
     // A file unit writes what its window holds (unless the file is deleted)
