@@ -39,10 +39,10 @@ struct FileHandle {
 };
 
 // Identifies one file whatever name it was opened by: the device and the
-// inode on POSIX, the volume and the file index on Windows.
+// inode number on POSIX, the volume and the file index on Windows.
 struct FileIdentity {
     std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t index = 0;  // the file's number on its device
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

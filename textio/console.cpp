@@ -8,8 +8,8 @@ namespace {
 
 constexpr char controlZ = 26;
 constexpr std::string_view lineEnd = "\r\n";
-// The most a record part can be: the console's window holds at most 132 bytes.
-constexpr std::size_t largestPart = 132;
+// The most a record part can be: a console window's worth.
+constexpr std::size_t largestPart = consoleBufferSize;
 
 // What the first character of a console record writes before the record:
 // '0' an empty line first, '1' a new page, '+' back to the start of the

@@ -12,6 +12,10 @@
 
 namespace textio {
 
+// The console window: at most 132 bytes, a typed line with its CR LF or a
+// part of a record shown.
+inline constexpr std::size_t consoleBufferSize = 132;
+
 enum class ConsoleRead {
     data,      // the count of bytes read, 0 at the end of the data (or after Ctrl-Z)
     failed,    // the read itself failed

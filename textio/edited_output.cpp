@@ -39,7 +39,7 @@ void EditedOutput::outputReal(double value) {
 void EditedOutput::end() {
     // Edited output adds nothing of its own to a record: no blank is owed.
     Unit& unit = units_.unitFor(unit_, BufferUse::output);
-    unit.startOutputStatement(terminator_);
+    unit.prepareOutput(terminator_);
     position_ = 0;
     remainingRepeats_ = 0;
 

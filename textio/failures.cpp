@@ -1,9 +1,27 @@
 #include "textio/failures.h"
 
+#include <array>
+
 #include "textio/integer_text.h"
 
 namespace textio {
 namespace {
+
+// "value longer than 259 characters", its number the limit itself.
+struct Phrase {
+    std::array<char, 48> text{};
+    std::size_t length = 0;
+};
+constexpr Phrase valueTooLongPhrase = [] {
+    Phrase phrase;
+    auto add = [&phrase](std::string_view part) {
+        for (char c : part) phrase.text[phrase.length++] = c;
+    };
+    add("value longer than ");
+    phrase.length += formatInteger(static_cast<int>(longestText), 1, phrase.text.data() + phrase.length);
+    add(" characters");
+    return phrase;
+}();
 
 struct MessageEntry {
     char prefix;
@@ -37,7 +55,7 @@ constexpr MessageEntry messages[] = {
     {'F', error::repeatCountZero, "repeat count zero or missing"},
     {'F', error::secondRepeatCount, "second repeat count for one value"},
     {'F', error::quotedValueForReal, "quoted or parenthesized value for a real variable"},
-    {'F', error::valueTextTooLong, "value longer than 259 characters"},
+    {'F', error::valueTextTooLong, {valueTooLongPhrase.text.data(), valueTooLongPhrase.length}},
     {'F', error::noMemory, "not enough memory"},
     {'F', error::formatNumberExpected, "format: number missing after F or its point"},
     {'F', error::formatNoOpeningParenthesis, "format: text does not begin with ("},

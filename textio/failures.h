@@ -3,6 +3,7 @@
 // failure, and the terminator through which every failure leaves the layer.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/system.h"
@@ -10,6 +11,10 @@
 namespace textio {
 
 enum class StatementKind { close, write, open, read, arithmetic, none };
+
+// The most characters of a file name and of one value of free-form input:
+// the one limit of the layer's texts, which its message states.
+inline constexpr std::size_t longestText = 259;
 
 // Error numbers of the layer, each written here once and named where the
 // code raises it.
@@ -37,7 +42,7 @@ inline constexpr int endOfData = 6501;
 inline constexpr int repeatCountZero = 6502;
 inline constexpr int secondRepeatCount = 6503;
 inline constexpr int quotedValueForReal = 6504;
-inline constexpr int valueTextTooLong = 6505;  // more than 259 characters in one value
+inline constexpr int valueTextTooLong = 6505;  // more than longestText characters in one value
 inline constexpr int noMemory = 6700;
 // Faults of a format text, stored where the faulty item would have gone and
 // raised only when output reaches them.

@@ -4,7 +4,7 @@ namespace textio {
 
 FreeFormOutput::FreeFormOutput(UnitMap& units, int unit)
     : terminator_(units.terminator()), unit_(units.unitFor(unit, BufferUse::output)) {
-    unit_.startOutputStatement(terminator_);
+    unit_.prepareOutput(terminator_);
     unit_.addPendingBlanks(1);  // the record's leading blank
 }
 

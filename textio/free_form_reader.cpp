@@ -24,8 +24,8 @@ constexpr std::array<bool, 256> ordinaryBytes = [] {
 }  // namespace
 
 FreeFormReader::FreeFormReader(UnitMap& units, int unit)
-    : run_(units.terminator()), unit_(&units.unitFor(unit, BufferUse::input)) {
-    unit_->startInputStatement(run_);
+    : terminator_(units.terminator()), unit_(&units.unitFor(unit, BufferUse::input)) {
+    unit_->prepareInput(terminator_);
 }
 
 void FreeFormReader::inputReal(double& variable) {
@@ -116,7 +116,7 @@ void FreeFormReader::takeValue() {
     countRead = false;
 
     for (;;) {
-        const unsigned char byte = unit_->nextChar(run_);
+        const unsigned char byte = unit_->nextChar(terminator_);
         char c = static_cast<char>(byte);
         if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
             appendToValue(c);
@@ -142,7 +142,7 @@ bool FreeFormReader::crossRecordEnd() {
     unit_->unreadChar();
     nextRecord();
     if (valueMode != ValueMode::quoted) return true;
-    unit_->nextChar(run_);
+    unit_->nextChar(terminator_);
     return false;
 }
 
@@ -152,7 +152,7 @@ bool FreeFormReader::takeQuotedByte(char c) {
         appendToValue(c);
         return false;
     }
-    const char after = static_cast<char>(unit_->nextChar(run_));
+    const char after = static_cast<char>(unit_->nextChar(terminator_));
     if (after == quoteChar) {  // a doubled quote stands for one
         appendToValue(c);
         return false;
@@ -246,10 +246,10 @@ void FreeFormReader::appendToValue(char c) {
 }
 
 // The step to the start of the next record (Unit::endInputRecord).
-void FreeFormReader::nextRecord() { unit_->endInputRecord(run_); }
+void FreeFormReader::nextRecord() { unit_->endInputRecord(terminator_); }
 
 void FreeFormReader::fail(int errorNumber) {
-    run_.raise(errorNumber, StatementKind::read, unit_->fileName());
+    terminator_.raise(errorNumber, StatementKind::read, unit_->fileName());
 }
 
 }  // namespace textio

@@ -16,7 +16,7 @@
 
 namespace textio {
 
-inline constexpr std::size_t valueTextSize = 260;  // 259 characters and room for a terminator
+inline constexpr std::size_t valueTextSize = longestText + 1;  // the longest value and a terminator
 
 // One input statement, alive while it runs; its state is its own.
 class FreeFormReader {
@@ -46,7 +46,7 @@ private:
     void nextRecord();
     [[noreturn]] void fail(int errorNumber);
 
-    Terminator& run_;
+    Terminator& terminator_;
     Unit* unit_;
 
     std::array<char, valueTextSize> valueText{};

@@ -30,13 +30,13 @@ FreeFormReader beginFreeFormInput(Runtime& run, int unit) { return {run.units(),
 
 Unit& startOutputStatement(Runtime& run, int unit) {
     Unit& routed = run.units().unitFor(unit, BufferUse::output);
-    routed.startOutputStatement(run);
+    routed.prepareOutput(run);
     return routed;
 }
 
 Unit& startInputStatement(Runtime& run, int unit) {
     Unit& routed = run.units().unitFor(unit, BufferUse::input);
-    routed.startInputStatement(run);
+    routed.prepareInput(run);
     return routed;
 }
 

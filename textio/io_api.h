@@ -48,10 +48,10 @@ FreeFormReader beginFreeFormInput(Runtime& run, int unit);
 
 // --- A unit's own records, for statements made of single characters ------
 // The unit an output statement on `unit` writes to, with an empty record
-// begun (Unit::startOutputStatement).
+// begun (Unit::prepareOutput).
 Unit& startOutputStatement(Runtime& run, int unit);
 // The unit an input statement on `unit` reads from, prepared for reading
-// (Unit::startInputStatement).
+// (Unit::prepareInput).
 Unit& startInputStatement(Runtime& run, int unit);
 
 }  // namespace textio

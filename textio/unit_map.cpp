@@ -33,7 +33,7 @@ std::size_t UnitMap::askFileName(int unitNumber, char* storage) {
     prompt[length++] = ' ';
     console_.showPrompt({prompt, length});
 
-    consoleIn_.startInputStatement(terminator_);
+    consoleIn_.prepareInput(terminator_);
     return consoleIn_.readRecord(terminator_, storage, maxNameLength);
 }
 
