@@ -191,4 +191,11 @@ void Terminator::raiseFileFailure(FileOperation operation, platform::Failure fai
     raise(fileFailure(operation, failure, kind, fileName));
 }
 
+namespace {
+Terminator* armed = nullptr;
+}  // namespace
+
+void armRun(Terminator& run) { armed = &run; }
+Terminator* armedRun() { return armed; }
+
 }  // namespace textio

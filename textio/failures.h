@@ -137,4 +137,10 @@ private:
     platform::System& system_;
 };
 
+// The run armed for what reaches it from outside a statement (a trap, a
+// raised flag, the orderly exit): the one way back to it from there.  Set
+// by the start of the run before anything is armed; nullptr before.
+void armRun(Terminator& run);
+Terminator* armedRun();
+
 }  // namespace textio

@@ -1,28 +1,17 @@
 #include "textio/run.h"
 
-#include <cstdlib>
 
 #include "textio/checked_arithmetic.h"
 
 namespace textio {
 namespace {
 
-// The run whose traps are armed: the only way from a signal handler or an
-// exit routine back to the run.
-Runtime* armedRun = nullptr;
-
 // At an orderly exit that did not pass through the stop (a return from main):
-// every file still gets its records.
+// every file still gets its records.  Only a Runtime is armed (startRun).
 void endAtExit() {
-    if (armedRun == nullptr || !armedRun->beginEnding()) return;
-    closeAllUnits(*armedRun);
-}
-
-RunTimeError arithmeticFailure(platform::FloatingPointException exception) {
-    int number = error::invalidOperation;
-    if (exception == platform::FloatingPointException::divideByZero) number = error::divideByZero;
-    if (exception == platform::FloatingPointException::overflow) number = error::overflow;
-    return {'M', number, StatementKind::arithmetic, {}, messageText(number, 'M')};
+    auto* run = static_cast<Runtime*>(armedRun());
+    if (run == nullptr || !run->beginEnding()) return;
+    closeAllUnits(*run);
 }
 
 }  // namespace
@@ -46,18 +35,18 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 }
 
 void startRun(Runtime& run) {
-    armedRun = &run;
+    armRun(run);
     platform::System& system = run.system();
     if (system.canTrapFloatingPoint()) {
-        if (!system.armFloatingPointTraps(onFloatingPointTrap)) {
+        if (!system.armFloatingPointTraps(raiseArithmeticException)) {
             failStartUp(system, startUp::noFloatingPoint);
         }
-        checkArithmeticByTraps();
+        checkArithmetic(ArithmeticCheck::byTraps);
     } else if (system.clearFloatingPointFlags()) {
-        checkArithmeticByFlags(system, onFloatingPointTrap);
+        checkArithmetic(ArithmeticCheck::byFlags);
     } else {
         // Neither traps nor flags (WebAssembly): the operands and the result tell.
-        checkArithmeticByValues(onFloatingPointTrap);
+        checkArithmetic(ArithmeticCheck::byValues);
     }
     if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
     // The memory of the statements is had before the program's first statement.
@@ -76,11 +65,6 @@ void endRun(Runtime& run, int status) {
 
 void closeAllUnits(Runtime& run) {
     run.units().closeAll();
-}
-
-void onFloatingPointTrap(platform::FloatingPointException exception) {
-    if (armedRun == nullptr) std::abort();
-    armedRun->raise(arithmeticFailure(exception));
 }
 
 void failStartUp(platform::System& system, const StartUpFailure& failure) {

@@ -46,7 +46,9 @@ private:
     bool ending_ = false;
 };
 
-// Before the program's first statement: arms the floating-point traps (or,
+// Before the program's first statement: arms the run (armRun: the way back
+// to it from a trap, a raised flag or the orderly exit), arms the
+// floating-point traps (or,
 // where the processor cannot trap, has the checked arithmetic test the
 // flags, and where there are no flags either, judge the values), has the
 // end of the run happen at the platform's orderly exit, and has the memory
@@ -64,10 +66,6 @@ void startRun(Runtime& run);
 // Closes every unit connected to a file, in slot order, keeping each, then
 // ends a pending console line.  Run once by the end of the run.
 void closeAllUnits(Runtime& run);
-
-// The handler of the armed floating-point traps and of a raised flag: an M
-// error of the run being armed.
-[[noreturn]] void onFloatingPointTrap(platform::FloatingPointException exception);
 
 // A start-up failure: its report, then exit status 255.
 [[noreturn]] void failStartUp(platform::System& system, const StartUpFailure& failure);

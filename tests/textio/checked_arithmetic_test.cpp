@@ -52,7 +52,7 @@ struct StartedRun {
         std::feclearexcept(FE_ALL_EXCEPT);
     }
     ~StartedRun() {
-        textio::checkArithmeticByTraps();
+        textio::checkArithmetic(textio::ArithmeticCheck::byTraps);
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 };
