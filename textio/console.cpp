@@ -26,14 +26,14 @@ std::string_view carriageControl(char first, bool lineEndPending) {
 
 }  // namespace
 
-Console::Console(platform::System& system) : system_(system) {
-    system_.prepareStandardStreams();
-    inputIsTerminal_ = system_.isTerminal(platform::Stream::input);
-    outputIsTerminal_ = system_.isTerminal(platform::Stream::output);
+Console::Console(platform::Streams& streams) : streams_(streams) {
+    streams_.prepareStandardStreams();
+    inputIsTerminal_ = streams_.isTerminal(platform::Stream::input);
+    outputIsTerminal_ = streams_.isTerminal(platform::Stream::output);
 }
 
 void Console::write(const char* bytes, std::size_t count) {
-    system_.writeStream(platform::Stream::output, bytes, count);
+    streams_.writeStream(platform::Stream::output, bytes, count);
 }
 
 void Console::showRecordPart(std::string_view part, bool firstPart) {
@@ -102,7 +102,7 @@ bool Console::beginInput() {
 
 ConsoleRead Console::read(char* bytes, std::size_t capacity, std::size_t& count) {
     platform::Failure failure = platform::Failure::none;
-    count = system_.readInput(bytes, capacity, failure);
+    count = streams_.readInput(bytes, capacity, failure);
     lineRead_ = true;
     if (failure != platform::Failure::none) return ConsoleRead::failed;
     // Ctrl-Z typed last on a line ends the console's data.

@@ -26,7 +26,7 @@ class Console {
 public:
     // Makes the standard streams safe to use first, then looks which of
     // them are terminals.
-    explicit Console(platform::System& system);
+    explicit Console(platform::Streams& streams);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -67,7 +67,7 @@ public:
 private:
     void write(const char* bytes, std::size_t count);
 
-    platform::System& system_;
+    platform::Streams& streams_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
     bool lineEndPending_ = false;

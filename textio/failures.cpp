@@ -147,10 +147,10 @@ std::string_view messageText(int errorNumber, char prefix) {
     return {};
 }
 
-void writeFailureReport(platform::System& system, const RunTimeError& failure) {
+void writeFailureReport(platform::Streams& streams, const RunTimeError& failure) {
     char code[errorCodeSize];
-    auto put = [&system](std::string_view piece) {
-        system.writeStream(platform::Stream::error, piece.data(), piece.size());
+    auto put = [&streams](std::string_view piece) {
+        streams.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
     put("\r\n");
     put("run-time error ");
@@ -164,9 +164,9 @@ void writeFailureReport(platform::System& system, const RunTimeError& failure) {
     put("\r\n");
 }
 
-void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure) {
-    auto put = [&system](std::string_view piece) {
-        system.writeStream(platform::Stream::error, piece.data(), piece.size());
+void writeStartUpFailureReport(platform::Streams& streams, const StartUpFailure& failure) {
+    auto put = [&streams](std::string_view piece) {
+        streams.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
     char code[errorCodeSize];
     put("\r\nruntime error ");

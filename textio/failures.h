@@ -99,9 +99,9 @@ std::string_view messageText(int errorNumber, char prefix = 'F');
 
 // Writes the report of `failure` to the standard error stream, piece by
 // piece, with raw writes only: safe in a signal handler.
-void writeFailureReport(platform::System& system, const RunTimeError& failure);
+void writeFailureReport(platform::Streams& streams, const RunTimeError& failure);
 // "runtime error R60nn" and its text, on the standard error stream.
-void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure);
+void writeStartUpFailureReport(platform::Streams& streams, const StartUpFailure& failure);
 
 // The one point through which every failure leaves the layer.  The run
 // implements what happens to a failure (in the program: the report, then the

@@ -40,12 +40,12 @@ Device deviceNamed(std::string_view name) {
 }
 
 OpenedFile openOrCreate(Terminator& terminator, const char* name, std::string_view shownName) {
-    platform::System& system = terminator.system();
+    platform::Files& files = terminator.system();
     OpenedFile opened;
     platform::Failure failure = platform::Failure::none;
     bool missing = false;
     for (platform::Access access : accessOrder) {
-        failure = system.openExisting(name, access, opened.handle);
+        failure = files.openExisting(name, access, opened.handle);
         if (failure == platform::Failure::none) return opened;
         if (failure == platform::Failure::notFound) {
             missing = true;
@@ -56,7 +56,7 @@ OpenedFile openOrCreate(Terminator& terminator, const char* name, std::string_vi
     }
     if (missing) {
         for (platform::Access access : accessOrder) {
-            failure = system.createNew(name, access, opened.handle);
+            failure = files.createNew(name, access, opened.handle);
             if (failure == platform::Failure::none) {
                 opened.created = true;
                 return opened;

@@ -96,17 +96,17 @@ void UnitMap::open(int unitNumber, const char* name, std::size_t length) {
     if (device == Device::none) {
         opened = openOrCreate(terminator_, storage, fileName);
         // A file whose identity the system cannot tell is the same as no other.
-        platform::System& system = terminator_.system();
+        platform::Files& files = terminator_.system();
         platform::FileIdentity identity;
         UnitSlot* same = nullptr;
-        if (system.identity(opened.handle, identity)) {
+        if (files.identity(opened.handle, identity)) {
             same = table_.findFile([&](const OpenFile& file) {
                 platform::FileIdentity other;
-                return system.identity(file.handle(), other) && other == identity;
+                return files.identity(file.handle(), other) && other == identity;
             });
         }
         if (same != nullptr) {
-            system.close(opened.handle);  // opened only to be compared
+            files.close(opened.handle);  // opened only to be compared
             // The file this unit is connected to already: the connection stays as it is.
             if (same->number == unitNumber) return;
             terminator_.raise(error::connectedToOtherUnit, StatementKind::open, fileName);
