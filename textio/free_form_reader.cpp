@@ -99,10 +99,14 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     const auto length = static_cast<std::size_t>(end - input.begin);
     switch (roleOf(*end)) {
     case ByteRole::blank:
+        unit.consumeInput(length + 1);
+        lastSeparator = ' ';
+        endedAtRecordEnd = false;
+        break;
     case ByteRole::comma:
     case ByteRole::slash:
         unit.consumeInput(length + 1);
-        lastSeparator = separatorAfter(*end);
+        lastSeparator = *end;
         endedAtRecordEnd = false;
         break;
     case ByteRole::recordEnd:
