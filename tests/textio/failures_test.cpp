@@ -92,7 +92,9 @@ TEST(FailureReport, FailingStatementsReportWhatFailed) {
          }, "\r\nrun-time error F6413: OPEN(in.dat)\r\n- file already connected to another unit\r\n"},
         {"a unit more than the table holds", "", [](textio::Runtime& run) {
              for (int unit = 8; unit < 8 + 61; ++unit) {
-                 const std::string name = "u" + std::to_string(unit) + ".dat";
+                 std::string name = "u";
+                 name += std::to_string(unit);
+                 name += ".dat";
                  textio::openUnit(run, unit, name.data(), name.size());
              }
          }, "\r\nrun-time error F6418: OPEN(u68.dat)\r\n- all unit slots in use\r\n"},
