@@ -10,11 +10,7 @@
 #include "app/coefficients.h"
 #include "app/report.h"
 #include "platform/native_system.h"
-#include "textio/edited_output.h"
-#include "textio/free_form_output.h"
-#include "textio/free_form_reader.h"
-#include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace talvorin {
 namespace {
@@ -49,12 +45,12 @@ void showBanner(textio::Runtime& run) {
 
 // Asks until an epoch from 0 to 1900 AD is given; a read that gives no
 // value leaves the epoch as it was, and that value is tested again.
-void askEpoch(textio::Runtime& run, textio::FreeFormReader& reader) {
+void askEpoch(textio::Runtime& run) {
     for (;;) {
         show(run, "Give Time (0 to 1900 AD):");
-        reader.beginRead(textio::consoleInputUnit);
-        reader.readReal(epoch);
-        reader.endRead();
+        textio::FreeFormReader reader = textio::beginFreeFormInput(run, textio::consoleInputUnit);
+        reader.inputReal(epoch);
+        reader.end();
         show(run, " ");
         if (!(epoch >= firstEpoch)) {
             show(run, "Time is between 0 and 1900 AD");
@@ -68,14 +64,13 @@ void askEpoch(textio::Runtime& run, textio::FreeFormReader& reader) {
     }
 }
 
-[[noreturn]] void runProgram(textio::Runtime& run, textio::EditedOutput& edited,
-                             textio::FreeFormReader& reader) {
-    const ReportWriter report{run, edited, reportUnit};
+[[noreturn]] void runProgram(textio::Runtime& run) {
+    const ReportWriter report{run, reportUnit};
     textio::openUnit(run, reportUnit, reportFileName, std::strlen(reportFileName));
     writeReportTitle(report);
     showBanner(run);
-    askEpoch(run, reader);
-    loadCoefficientTable(run, reader, coefficientUnit, coefficientFileName, table);
+    askEpoch(run);
+    loadCoefficientTable(run, coefficientUnit, coefficientFileName, table);
     writeReportHeadings(report, epoch);
     interpolateCoefficients(table, epoch, place, set);
     writeReportRows(report, set);
@@ -92,10 +87,5 @@ int main(int argc, char** argv) {
     static textio::Runtime run(system);
     run.setCommandLine(argc, argv);
     textio::startRun(run);
-    // The memory of the statements is had before the program's first
-    // statement: without it the start-up fails.
-    static textio::EditedOutput edited(run);
-    if (!edited.ready()) textio::failStartUp(system, textio::startUp::noMemory);
-    static textio::FreeFormReader reader(run);
-    talvorin::runProgram(run, edited, reader);
+    talvorin::runProgram(run);
 }

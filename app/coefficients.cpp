@@ -2,20 +2,18 @@
 
 #include <cstring>
 
-#include "textio/checked_arithmetic.h"
-#include "textio/free_form_reader.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace talvorin {
 
-void loadCoefficientTable(textio::Runtime& run, textio::FreeFormReader& reader, int unit,
-                          const char* fileName, CoefficientTable& table) {
+void loadCoefficientTable(textio::Runtime& run, int unit, const char* fileName,
+                          CoefficientTable& table) {
     textio::openUnit(run, unit, fileName, std::strlen(fileName));
-    reader.beginRead(unit);
+    textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
     for (CoefficientSet& node : table.nodes) {
-        for (double& value : node) reader.readReal(value);
+        for (double& value : node) reader.inputReal(value);
     }
-    reader.endRead();
+    reader.end();
     textio::closeUnit(run, unit, "", 0);
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 
 namespace textio {
-class FreeFormReader;
 class Runtime;
 }  // namespace textio
 
@@ -37,8 +36,8 @@ struct NodePlace {
 
 // Reads the 6858 values of the file on `unit`, node after node, by one
 // free-form input statement; a value the file leaves out keeps its 0.
-void loadCoefficientTable(textio::Runtime& run, textio::FreeFormReader& reader, int unit,
-                          const char* fileName, CoefficientTable& table);
+void loadCoefficientTable(textio::Runtime& run, int unit, const char* fileName,
+                          CoefficientTable& table);
 
 // The set for `epoch` (0 to 1900), interpolated linearly between the nodes
 // that enclose it, each operation rounded to double on its own.

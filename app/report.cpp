@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/edited_output.h"
-#include "textio/free_form_output.h"
+#include "textio/io_api.h"
 
 namespace talvorin {
 namespace {
@@ -65,9 +64,9 @@ const char* format(Format which) {
 
 template <std::size_t N>
 void writeEdited(const ReportWriter& report, Format which, const std::array<double, N>& values) {
-    report.edited.startEditedOutput(report.unit, format(which), -1);
-    for (double value : values) report.edited.addRealValue(value);
-    report.edited.endEditedOutput();
+    textio::EditedOutput record = textio::beginEditedOutput(report.run, report.unit, format(which), -1);
+    for (double value : values) record.outputReal(value);
+    record.end();
 }
 
 void writeLiteral(const ReportWriter& report, Format which) {

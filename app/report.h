@@ -5,7 +5,6 @@
 #include "app/coefficients.h"
 
 namespace textio {
-class EditedOutput;
 class Runtime;
 }  // namespace textio
 
@@ -13,7 +12,6 @@ namespace talvorin {
 
 struct ReportWriter {
     textio::Runtime& run;
-    textio::EditedOutput& edited;
     int unit;
 };
 

@@ -28,7 +28,7 @@
 #include "platform/posix/posix_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -69,14 +69,13 @@ double readWithReader() {
     platform::PosixSystem system;
     textio::Runtime run(system);
     textio::openUnit(run, 7, fileName, std::char_traits<char>::length(fileName));
-    textio::FreeFormReader reader(run);
     double node[valuesPerLine] = {};
-    reader.beginRead(7);
+    textio::FreeFormReader reader = textio::beginFreeFormInput(run, 7);
     for (long i = 0; i < valueCount; ++i) {
-        reader.readReal(node[i % valuesPerLine]);
+        reader.inputReal(node[i % valuesPerLine]);
         if (i % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
     }
-    reader.endRead();
+    reader.end();
     textio::closeUnit(run, 7, "", 0);
     return checksum;
 }

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/e2e/program_text.h"
+#include "tests/support/program_text.h"
 
 namespace {
 

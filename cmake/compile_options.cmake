@@ -1,11 +1,18 @@
-# The compile options of all the project's code, the end-to-end host build
-# included.  Every operation rounds to double on its own: no contraction into
-# fused multiply-add, no fast-math.  TALVORIN_WERROR makes warnings errors.
-add_compile_options(-ffp-contract=off -fno-fast-math
-                    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
-if(TALVORIN_WERROR)
-  add_compile_options(-Werror)
-endif()
+# The compile options of the build, the end-to-end host build included.
+# Every operation rounds to double on its own: no contraction into fused
+# multiply-add, no fast-math.  These, the hardening and the 32-bit x86
+# arithmetic below reach every target of the build, the test libraries
+# built from source among them, since every object of a program must share
+# them (its arithmetic, its position-independent link).
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# The project's own code carries its warnings on a target: talvorin_options,
+# which the target of the project's headers (talvorin_headers) passes on to
+# every target that names them.  TALVORIN_WERROR makes warnings errors.
+add_library(talvorin_options INTERFACE)
+target_compile_options(talvorin_options INTERFACE
+                       -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+                       $<$<BOOL:${TALVORIN_WERROR}>:-Werror>)
 
 # On Linux every function with an array or an address taken on its stack
 # checks a canary before it returns, and the code is position-independent

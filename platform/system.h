@@ -1,5 +1,6 @@
 // The seam between the text I/O layer and the machine: the standard streams,
-// files, the process and the floating-point control.  textio/ reaches the
+// files and the floating-point control, each a part of its own that its
+// callers take alone, and the process.  textio/ reaches the
 // operating system and the processor only through this interface; posix/
 // implements it for POSIX systems, windows/ for Windows and wasi/ for
 // WebAssembly under WASI, side by side.
@@ -39,10 +40,10 @@ struct FileHandle {
 };
 
 // Identifies one file whatever name it was opened by: the device and the
-// inode on POSIX, the volume and the file index on Windows.
+// inode number on POSIX, the volume and the file index on Windows.
 struct FileIdentity {
     std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t index = 0;  // the file's number on its device
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -54,9 +55,10 @@ using TrapHandler = void (*)(FloatingPointException);
 // Called when the process ends through the platform's orderly exit.
 using ExitRoutine = void (*)();
 
-class System {
+// The standard streams: what the console needs, and the failure reports.
+class Streams {
 public:
-    virtual ~System() = default;
+    virtual ~Streams() = default;
 
     // Before anything else is done with the streams: a standard stream that
     // is closed is opened on the null device, so that no file opened later
@@ -75,6 +77,12 @@ public:
     // Raw, unbuffered, untranslated; safe in a signal handler.  Failures are
     // not reported: the console and the error stream are written unchecked.
     virtual void writeStream(Stream stream, const char* bytes, std::size_t count) = 0;
+};
+
+// Files by name and by handle: what opening and a unit's open file need.
+class Files {
+public:
+    virtual ~Files() = default;
 
     // Open a file that exists; fails with notFound if it does not.
     virtual Failure openExisting(const char* name, Access access, FileHandle& handle) = 0;
@@ -95,11 +103,17 @@ public:
     // False when the system cannot say which file the handle is on; such a
     // file is then the same as no other.
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
+};
 
-    // The floating-point control.  Whether the processor can trap invalid
-    // operation, division by zero and overflow, asked at start-up: where it
-    // cannot, the exceptions must be found in the flags instead.  Asking
-    // changes nothing.
+// The floating-point control: what the start of the run and the checked
+// arithmetic need.
+class FloatingPoint {
+public:
+    virtual ~FloatingPoint() = default;
+
+    // Whether the processor can trap invalid operation, division by zero and
+    // overflow, asked at start-up: where it cannot, the exceptions must be
+    // found in the flags instead.  Asking changes nothing.
     virtual bool canTrapFloatingPoint() = 0;
     // Trap invalid operation, division by zero and overflow; leave underflow,
     // denormal and inexact untrapped; round to nearest.  False if impossible.
@@ -111,6 +125,11 @@ public:
     // The exception whose flag is raised, if any: invalid before division by
     // zero before overflow, the order in which they would trap.
     virtual bool raisedFloatingPointException(FloatingPointException& exception) = 0;
+};
+
+// The whole seam: the three parts and the process.
+class System : public Streams, public Files, public FloatingPoint {
+public:
     virtual bool atOrderlyExit(ExitRoutine routine) = 0;
     // Ends the process at once with `status`; safe in a signal handler.
     [[noreturn]] void exitProcess(int status) {

@@ -1,16 +1,17 @@
 // The byte window of a unit: its bytes with the position of the next one to
 // take or to fill.  Over a file it is one 1024-byte block; the console's
-// and the null device's window is 132 bytes.  The window knows nothing of
-// where its bytes come from or go to.
+// and the null device's window is the console window (consoleBufferSize).
+// The window knows nothing of where its bytes come from or go to.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "textio/console.h"
+
 namespace textio {
 
-inline constexpr std::size_t consoleBufferSize = 132;
 inline constexpr std::size_t fileBufferSize = 1024;
 
 // The input bytes a window still holds, for readers that scan a value in place.

@@ -1,21 +1,19 @@
 #include "textio/checked_arithmetic.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace textio {
 namespace detail {
 
 ArithmeticCheck arithmeticCheck = ArithmeticCheck::byTraps;
 
-namespace {
-platform::System* flagSystem = nullptr;
-platform::TrapHandler raisedHandler = nullptr;
-}  // namespace
-
 // Out of line, and given the result: the operation is done before its flags are read.
 [[gnu::noinline]] double checkFlags(double result) {
     platform::FloatingPointException exception{};
-    if (flagSystem->raisedFloatingPointException(exception)) raisedHandler(exception);
+    if (armedRun()->system().raisedFloatingPointException(exception)) {
+        raiseArithmeticException(exception);
+    }
     return result;
 }
 
@@ -26,33 +24,27 @@ platform::TrapHandler raisedHandler = nullptr;
 // overflow.  Operations on infinities that give infinities trap nowhere.
 [[gnu::noinline]] double checkValues(double result, double left, double right, bool divides) {
     if (std::isnan(result) && !std::isnan(left) && !std::isnan(right)) {
-        raisedHandler(platform::FloatingPointException::invalid);
+        raiseArithmeticException(platform::FloatingPointException::invalid);
     }
     if (std::isinf(result) && std::isfinite(left) && std::isfinite(right)) {
-        raisedHandler(divides && right == 0.0 ? platform::FloatingPointException::divideByZero
-                                              : platform::FloatingPointException::overflow);
+        raiseArithmeticException(divides && right == 0.0
+                                     ? platform::FloatingPointException::divideByZero
+                                     : platform::FloatingPointException::overflow);
     }
     return result;
 }
 
 }  // namespace detail
 
-void checkArithmeticByTraps() {
-    detail::arithmeticCheck = ArithmeticCheck::byTraps;
-    detail::flagSystem = nullptr;
-    detail::raisedHandler = nullptr;
-}
+void checkArithmetic(ArithmeticCheck how) { detail::arithmeticCheck = how; }
 
-void checkArithmeticByFlags(platform::System& system, platform::TrapHandler onRaised) {
-    detail::flagSystem = &system;
-    detail::raisedHandler = onRaised;
-    detail::arithmeticCheck = ArithmeticCheck::byFlags;
-}
-
-void checkArithmeticByValues(platform::TrapHandler onRaised) {
-    detail::flagSystem = nullptr;
-    detail::raisedHandler = onRaised;
-    detail::arithmeticCheck = ArithmeticCheck::byValues;
+void raiseArithmeticException(platform::FloatingPointException exception) {
+    Terminator* run = armedRun();
+    if (run == nullptr) std::abort();
+    int number = error::invalidOperation;
+    if (exception == platform::FloatingPointException::divideByZero) number = error::divideByZero;
+    if (exception == platform::FloatingPointException::overflow) number = error::overflow;
+    run->raise({'M', number, StatementKind::arithmetic, {}, messageText(number, 'M')});
 }
 
 }  // namespace textio

@@ -5,11 +5,14 @@
 // same point: by the exception flags after the operation, or, where there
 // are no flags either (WebAssembly), by the operands and the result.  The
 // first checked operation that raises an exception decides its number.
+// Every way ends in raiseArithmeticException, which raises the M error on
+// the armed run.
 //
 //     const double difference = textio::checkedDifference(next, base);
 #pragma once
 
 #include "platform/system.h"
+#include "textio/failures.h"
 
 namespace textio {
 
@@ -19,7 +22,7 @@ namespace detail {
 // How the armed run checks its arithmetic; the traps until the run says otherwise.
 extern ArithmeticCheck arithmeticCheck;
 // Tests the flags after the operation that gave `result`; a raised one is
-// reported through the run's handler, which does not return.
+// reported, which does not return.
 double checkFlags(double result);
 // Judges `result` of `left` and `right`, the operation dividing when `divides`.
 double checkValues(double result, double left, double right, bool divides);
@@ -45,10 +48,13 @@ inline double checkedQuotient(double left, double right) {
     return detail::check(left / right, left, right, true);
 }
 
-// Called by the start of the run as the platform reports: by the traps, by
-// the flags or by the values, a raised exception then going to `onRaised`.
-void checkArithmeticByTraps();
-void checkArithmeticByFlags(platform::System& system, platform::TrapHandler onRaised);
-void checkArithmeticByValues(platform::TrapHandler onRaised);
+// Set by the start of the run as the platform reports: by the traps, by
+// the flags (of the armed run's platform) or by the values.
+void checkArithmetic(ArithmeticCheck how);
+
+// The M error of `exception`, raised on the armed run: the handler of the
+// platform's traps and the end of every check that finds an exception.
+// Safe in a signal handler; without an armed run the process aborts.
+[[noreturn]] void raiseArithmeticException(platform::FloatingPointException exception);
 
 }  // namespace textio

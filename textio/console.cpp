@@ -8,8 +8,8 @@ namespace {
 
 constexpr char controlZ = 26;
 constexpr std::string_view lineEnd = "\r\n";
-// The most a record part can be: the console's window holds at most 132 bytes.
-constexpr std::size_t largestPart = 132;
+// The most a record part can be: a console window's worth.
+constexpr std::size_t largestPart = consoleBufferSize;
 
 // What the first character of a console record writes before the record:
 // '0' an empty line first, '1' a new page, '+' back to the start of the
@@ -26,14 +26,14 @@ std::string_view carriageControl(char first, bool lineEndPending) {
 
 }  // namespace
 
-Console::Console(platform::System& system) : system_(system) {
-    system_.prepareStandardStreams();
-    inputIsTerminal_ = system_.isTerminal(platform::Stream::input);
-    outputIsTerminal_ = system_.isTerminal(platform::Stream::output);
+Console::Console(platform::Streams& streams) : streams_(streams) {
+    streams_.prepareStandardStreams();
+    inputIsTerminal_ = streams_.isTerminal(platform::Stream::input);
+    outputIsTerminal_ = streams_.isTerminal(platform::Stream::output);
 }
 
 void Console::write(const char* bytes, std::size_t count) {
-    system_.writeStream(platform::Stream::output, bytes, count);
+    streams_.writeStream(platform::Stream::output, bytes, count);
 }
 
 void Console::showRecordPart(std::string_view part, bool firstPart) {
@@ -88,7 +88,10 @@ void Console::showLine(std::string_view text) {
     write(shown, length + lineEnd.size());
 }
 
-void Console::show(std::string_view text) { write(text.data(), text.size()); }
+void Console::showPrompt(std::string_view text) {
+    endLine();
+    write(text.data(), text.size());
+}
 
 bool Console::beginInput() {
     if (!shared()) return false;
@@ -99,7 +102,7 @@ bool Console::beginInput() {
 
 ConsoleRead Console::read(char* bytes, std::size_t capacity, std::size_t& count) {
     platform::Failure failure = platform::Failure::none;
-    count = system_.readInput(bytes, capacity, failure);
+    count = streams_.readInput(bytes, capacity, failure);
     lineRead_ = true;
     if (failure != platform::Failure::none) return ConsoleRead::failed;
     // Ctrl-Z typed last on a line ends the console's data.

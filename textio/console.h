@@ -12,6 +12,10 @@
 
 namespace textio {
 
+// The console window: at most 132 bytes, a typed line with its CR LF or a
+// part of a record shown.
+inline constexpr std::size_t consoleBufferSize = 132;
+
 enum class ConsoleRead {
     data,      // the count of bytes read, 0 at the end of the data (or after Ctrl-Z)
     failed,    // the read itself failed
@@ -22,7 +26,7 @@ class Console {
 public:
     // Makes the standard streams safe to use first, then looks which of
     // them are terminals.
-    explicit Console(platform::System& system);
+    explicit Console(platform::Streams& streams);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -42,8 +46,9 @@ public:
     // A line of the layer's own, with no carriage control (the closing
     // message): after a pending line end, in one write, and ended at once.
     void showLine(std::string_view text);
-    // Text of the layer's own, written as it is (a prompt).
-    void show(std::string_view text);
+    // Text of the layer's own, written as it is after a pending line end
+    // (a prompt); the reply is typed on the same line.
+    void showPrompt(std::string_view text);
 
     // --- Input ----------------------------------------------------------
     // An input statement on the console begins.  On a shared console the
@@ -62,7 +67,7 @@ public:
 private:
     void write(const char* bytes, std::size_t count);
 
-    platform::System& system_;
+    platform::Streams& streams_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
     bool lineEndPending_ = false;

@@ -4,50 +4,46 @@
 #include <bit>
 
 #include "textio/failures.h"
-#include "textio/open_close.h"
-#include "textio/run.h"
-#include "textio/unit.h"
 
 namespace textio {
 
 namespace {
 
 // An allocation of the statement that failed (`allocated` false) is its failure 6700.
-void withMemory(Runtime& run, bool allocated) {
-    if (!allocated) run.raise(error::noMemory, StatementKind::none, {});
+void withMemory(Terminator& terminator, bool allocated) {
+    if (!allocated) terminator.raise(error::noMemory, StatementKind::none, {});
 }
 
 }  // namespace
 
-EditedOutput::EditedOutput(Runtime& run) : run_(run) {
-    static_cast<void>(values_.reserve(valuesReserved));  // told by ready()
-}
-
-void EditedOutput::startEditedOutput(int unit, const char* format, int length) {
+EditedOutput::EditedOutput(UnitMap& units, EditedOutputMemory& memory, int unit,
+                           const char* format, int length)
+    : units_(units), terminator_(units.terminator()), memory_(memory), unit_(unit) {
     if (unit != consoleOutputUnit && (unit < lowestUnitNumber || unit > highestUnitNumber)) {
-        run_.raise(error::unitNumberOutOfRange, StatementKind::none, {});
+        terminator_.raise(error::unitNumberOutOfRange, StatementKind::none, {});
     }
-    unit_ = unit;
-    values_.clear();
-    withMemory(run_, compileFormat(FormatString{format, length}, format_));
+    memory_.values.clear();
+    withMemory(terminator_, compileFormat(FormatString{format, length}, memory_.format));
 }
 
-void EditedOutput::addRealValue(double value) {
+void EditedOutput::outputReal(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    if (values_.size() < values_.capacity()) [[likely]] {
-        static_cast<void>(values_.push_back(bits));  // there is room
+    GrowingArray<std::uint64_t>& values = memory_.values;
+    if (values.size() < values.capacity()) [[likely]] {
+        static_cast<void>(values.push_back(bits));  // there is room
         return;
     }
-    withMemory(run_, values_.push_back(bits));
+    withMemory(terminator_, values.push_back(bits));
 }
 
-void EditedOutput::endEditedOutput() {
+void EditedOutput::end() {
     // Edited output adds nothing of its own to a record: no blank is owed.
-    Unit& unit = startOutputStatement(run_, unit_);
+    Unit& unit = units_.unitFor(unit_, BufferUse::output);
+    unit.prepareOutput(terminator_);
     position_ = 0;
     remainingRepeats_ = 0;
 
-    for (const std::uint64_t bits : values_) {
+    for (const std::uint64_t bits : memory_.values) {
         nextField(unit, true);
         putField(unit, std::bit_cast<double>(bits));
     }
@@ -55,18 +51,18 @@ void EditedOutput::endEditedOutput() {
 
     // Output has stopped: blanks still owed are dropped.
     unit.dropPendingBlanks();
-    unit.endOutputRecord(run_);
-    values_.clear();
+    unit.endOutputRecord(terminator_);
+    memory_.values.clear();
 }
 
 void EditedOutput::nextField(Unit& unit, bool valueWaiting) {
     if (--remainingRepeats_ > 0) return;  // the current field again
     for (;;) {
-        const FormatOperation& operation = format_.operations[position_];
+        const FormatOperation& operation = memory_.format.operations[position_];
         switch (operation.kind) {
         case OperationKind::quotedText: {
-            std::string_view text = format_.quotedText(operation);
-            if (!text.empty()) unit.appendToRecord(run_, text.data(), text.size());
+            std::string_view text = memory_.format.quotedText(operation);
+            if (!text.empty()) unit.appendToRecord(terminator_, text.data(), text.size());
             ++position_;
             break;
         }
@@ -77,16 +73,16 @@ void EditedOutput::nextField(Unit& unit, bool valueWaiting) {
             return;
         case OperationKind::endOfFormat:
             if (!valueWaiting) return;
-            if (!format_.hasFixedField) {
-                run_.raise(error::valuesBeyondFormat, StatementKind::write, unit.fileName());
+            if (!memory_.format.hasFixedField) {
+                terminator_.raise(error::valuesBeyondFormat, StatementKind::write, unit.fileName());
             }
             // Values remain: the record is ended and the format taken again
             // from its start for a new record.
-            unit.endOutputRecord(run_);
+            unit.endOutputRecord(terminator_);
             position_ = 0;
             break;
         case OperationKind::fault:
-            run_.raise(operation.faultNumber, StatementKind::write, unit.fileName());
+            terminator_.raise(operation.faultNumber, StatementKind::write, unit.fileName());
         }
     }
 }
@@ -95,23 +91,23 @@ void EditedOutput::nextField(Unit& unit, bool valueWaiting) {
 // a text wider than the field, or one too long to be built, makes the field
 // w asterisks.  An infinity's or NaN's field is always exactly w characters.
 void EditedOutput::putField(Unit& unit, double value) {
-    const FieldText text = renderFixedField(value, current_.width, current_.decimals, field_);
+    const FieldText text = renderFixedField(value, current_.width, current_.decimals, memory_.field);
     const auto width = static_cast<std::size_t>(current_.width);
     if (!text.built || (!text.marker && text.length > width)) {
         appendRepeated(unit, '*', width);
         return;
     }
     unit.addPendingBlanks(width - text.length - text.fullStops);
-    unit.appendToRecord(run_, field_.data(), text.length);
+    unit.appendToRecord(terminator_, memory_.field.data(), text.length);
     appendRepeated(unit, '.', text.fullStops);
 }
 
 // `count` copies of `c`, put in from the field buffer a buffer's worth at a time.
 void EditedOutput::appendRepeated(Unit& unit, char c, std::size_t count) {
-    std::fill_n(field_.begin(), std::min(count, field_.size()), c);
+    std::fill_n(memory_.field.begin(), std::min(count, memory_.field.size()), c);
     while (count > 0) {
-        std::size_t part = std::min(count, field_.size());
-        unit.appendToRecord(run_, field_.data(), part);
+        std::size_t part = std::min(count, memory_.field.size());
+        unit.appendToRecord(terminator_, memory_.field.data(), part);
         count -= part;
     }
 }

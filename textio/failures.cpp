@@ -1,9 +1,27 @@
 #include "textio/failures.h"
 
+#include <array>
+
 #include "textio/integer_text.h"
 
 namespace textio {
 namespace {
+
+// "value longer than 259 characters", its number the limit itself.
+struct Phrase {
+    std::array<char, 48> text{};
+    std::size_t length = 0;
+};
+constexpr Phrase valueTooLongPhrase = [] {
+    Phrase phrase;
+    auto add = [&phrase](std::string_view part) {
+        for (char c : part) phrase.text[phrase.length++] = c;
+    };
+    add("value longer than ");
+    phrase.length += formatInteger(static_cast<int>(longestText), 1, phrase.text.data() + phrase.length);
+    add(" characters");
+    return phrase;
+}();
 
 struct MessageEntry {
     char prefix;
@@ -37,7 +55,7 @@ constexpr MessageEntry messages[] = {
     {'F', error::repeatCountZero, "repeat count zero or missing"},
     {'F', error::secondRepeatCount, "second repeat count for one value"},
     {'F', error::quotedValueForReal, "quoted or parenthesized value for a real variable"},
-    {'F', error::valueTextTooLong, "value longer than 259 characters"},
+    {'F', error::valueTextTooLong, {valueTooLongPhrase.text.data(), valueTooLongPhrase.length}},
     {'F', error::noMemory, "not enough memory"},
     {'F', error::formatNumberExpected, "format: number missing after F or its point"},
     {'F', error::formatNoOpeningParenthesis, "format: text does not begin with ("},
@@ -129,10 +147,10 @@ std::string_view messageText(int errorNumber, char prefix) {
     return {};
 }
 
-void writeFailureReport(platform::System& system, const RunTimeError& failure) {
+void writeFailureReport(platform::Streams& streams, const RunTimeError& failure) {
     char code[errorCodeSize];
-    auto put = [&system](std::string_view piece) {
-        system.writeStream(platform::Stream::error, piece.data(), piece.size());
+    auto put = [&streams](std::string_view piece) {
+        streams.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
     put("\r\n");
     put("run-time error ");
@@ -146,9 +164,9 @@ void writeFailureReport(platform::System& system, const RunTimeError& failure) {
     put("\r\n");
 }
 
-void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure) {
-    auto put = [&system](std::string_view piece) {
-        system.writeStream(platform::Stream::error, piece.data(), piece.size());
+void writeStartUpFailureReport(platform::Streams& streams, const StartUpFailure& failure) {
+    auto put = [&streams](std::string_view piece) {
+        streams.writeStream(platform::Stream::error, piece.data(), piece.size());
     };
     char code[errorCodeSize];
     put("\r\nruntime error ");
@@ -172,5 +190,12 @@ void Terminator::raiseFileFailure(FileOperation operation, platform::Failure fai
                                   StatementKind kind, std::string_view fileName) {
     raise(fileFailure(operation, failure, kind, fileName));
 }
+
+namespace {
+Terminator* armed = nullptr;
+}  // namespace
+
+void armRun(Terminator& run) { armed = &run; }
+Terminator* armedRun() { return armed; }
 
 }  // namespace textio

@@ -3,6 +3,7 @@
 // failure, and the terminator through which every failure leaves the layer.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/system.h"
@@ -10,6 +11,10 @@
 namespace textio {
 
 enum class StatementKind { close, write, open, read, arithmetic, none };
+
+// The most characters of a file name and of one value of free-form input:
+// the one limit of the layer's texts, which its message states.
+inline constexpr std::size_t longestText = 259;
 
 // Error numbers of the layer, each written here once and named where the
 // code raises it.
@@ -37,7 +42,7 @@ inline constexpr int endOfData = 6501;
 inline constexpr int repeatCountZero = 6502;
 inline constexpr int secondRepeatCount = 6503;
 inline constexpr int quotedValueForReal = 6504;
-inline constexpr int valueTextTooLong = 6505;  // more than 259 characters in one value
+inline constexpr int valueTextTooLong = 6505;  // more than longestText characters in one value
 inline constexpr int noMemory = 6700;
 // Faults of a format text, stored where the faulty item would have gone and
 // raised only when output reaches them.
@@ -94,9 +99,9 @@ std::string_view messageText(int errorNumber, char prefix = 'F');
 
 // Writes the report of `failure` to the standard error stream, piece by
 // piece, with raw writes only: safe in a signal handler.
-void writeFailureReport(platform::System& system, const RunTimeError& failure);
+void writeFailureReport(platform::Streams& streams, const RunTimeError& failure);
 // "runtime error R60nn" and its text, on the standard error stream.
-void writeStartUpFailureReport(platform::System& system, const StartUpFailure& failure);
+void writeStartUpFailureReport(platform::Streams& streams, const StartUpFailure& failure);
 
 // The one point through which every failure leaves the layer.  The run
 // implements what happens to a failure (in the program: the report, then the
@@ -131,5 +136,11 @@ protected:
 private:
     platform::System& system_;
 };
+
+// The run armed for what reaches it from outside a statement (a trap, a
+// raised flag, the orderly exit): the one way back to it from there.  Set
+// by the start of the run before anything is armed; nullptr before.
+void armRun(Terminator& run);
+Terminator* armedRun();
 
 }  // namespace textio

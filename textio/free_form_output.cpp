@@ -1,43 +1,37 @@
 #include "textio/free_form_output.h"
 
-#include "textio/open_close.h"
-#include "textio/run.h"
-#include "textio/unit.h"
-
 namespace textio {
 
-void writeFreeFormText(Runtime& run, int unitNumber, const TextItem* items, std::size_t count) {
-    Unit& unit = startOutputStatement(run, unitNumber);
-    unit.addPendingBlanks(1);  // the record's leading blank
-    std::size_t room = freeFormLineWidth;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* characters = items[i].characters;
-        std::size_t left = items[i].length;
-        // Items follow one another with nothing between them: appendToRecord
-        // has put in the owed blanks, so only the leading blank of a record
-        // that has no text yet can still be owed here.
-        for (;;) {
-            if (left < room) {
-                unit.appendToRecord(run, characters, left);
-                room -= left;
-                break;
-            }
-            // The item fills the record: the rest goes on in a new one, and
-            // an item that ends exactly there leaves the new record empty.
-            unit.appendToRecord(run, characters, room);
-            characters += room;
-            left -= room;
-            unit.endOutputRecord(run);
-            unit.addPendingBlanks(1);
-            room = freeFormLineWidth;
-            if (left == 0) break;
-        }
-    }
-    unit.endOutputRecord(run);
+FreeFormOutput::FreeFormOutput(UnitMap& units, int unit)
+    : terminator_(units.terminator()), unit_(units.unitFor(unit, BufferUse::output)) {
+    unit_.prepareOutput(terminator_);
+    unit_.addPendingBlanks(1);  // the record's leading blank
 }
 
-void writeFreeFormText(Runtime& run, int unitNumber, std::initializer_list<TextItem> items) {
-    writeFreeFormText(run, unitNumber, items.begin(), items.size());
+void FreeFormOutput::outputText(TextItem item) {
+    const char* characters = item.characters;
+    std::size_t left = item.length;
+    // Items follow one another with nothing between them: appendToRecord
+    // has put in the owed blanks, so only the leading blank of a record
+    // that has no text yet can still be owed here.
+    for (;;) {
+        if (left < room_) {
+            unit_.appendToRecord(terminator_, characters, left);
+            room_ -= left;
+            return;
+        }
+        // The item fills the record: the rest goes on in a new one, and
+        // an item that ends exactly there leaves the new record empty.
+        unit_.appendToRecord(terminator_, characters, room_);
+        characters += room_;
+        left -= room_;
+        unit_.endOutputRecord(terminator_);
+        unit_.addPendingBlanks(1);
+        room_ = freeFormLineWidth;
+        if (left == 0) return;
+    }
 }
+
+void FreeFormOutput::end() { unit_.endOutputRecord(terminator_); }
 
 }  // namespace textio

@@ -1,12 +1,15 @@
-// Free-form output of text items.
+// Free-form output of text items: one statement puts a leading blank, then
+// its items side by side, at most 79 characters of text to a record.  No
+// items: a record of one blank.
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
+
+#include "textio/failures.h"
+#include "textio/unit.h"
+#include "textio/unit_map.h"
 
 namespace textio {
-
-class Runtime;
 
 struct TextItem {
     const char* characters;
@@ -15,9 +18,19 @@ struct TextItem {
 
 inline constexpr std::size_t freeFormLineWidth = 79;
 
-// One free-form output statement: a leading blank, then the items side by
-// side, at most 79 characters of text to a record.  No items: a record of one blank.
-void writeFreeFormText(Runtime& run, int unit, std::initializer_list<TextItem> items);
-void writeFreeFormText(Runtime& run, int unit, const TextItem* items, std::size_t count);
+// One free-form output statement, alive while it runs.
+class FreeFormOutput {
+public:
+    // Begins the statement on `unit` with an empty record.
+    FreeFormOutput(UnitMap& units, int unit);
+    void outputText(TextItem item);
+    // Ends the last record.
+    void end();
+
+private:
+    Terminator& terminator_;
+    Unit& unit_;
+    std::size_t room_ = freeFormLineWidth;  // text the current record still takes
+};
 
 }  // namespace textio

@@ -1,41 +1,55 @@
 #include "textio/free_form_reader.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "textio/failures.h"
 #include "textio/number_text.h"
-#include "textio/open_close.h"
-#include "textio/run.h"
-#include "textio/unit.h"
 
 namespace textio {
 
 namespace {
 
-// Bytes that a plain value simply collects: every byte that is neither a
-// separator, a record end, nor one of / * ' " ( ).
-constexpr std::array<bool, 256> ordinaryBytes = [] {
-    std::array<bool, 256> table{};
-    table.fill(true);
-    for (char c : {' ', '\t', '\r', '\n', ',', '/', '*', '\'', '"', '(', ')'}) {
-        table[static_cast<unsigned char>(c)] = false;
-    }
-    return table;
+// What each byte is to free-form input: the one statement of which bytes
+// end a value, read by the in-place path and the byte-by-byte one alike.
+enum class ByteRole : std::uint8_t {
+    ordinary,   // collected by a plain value
+    blank,      // a blank or a tab
+    recordEnd,  // a carriage return or a line feed
+    comma,
+    slash,
+    special,    // * ' " ( ): a repeat count, a quoted or a parenthesised value
+};
+
+constexpr std::array<ByteRole, 256> byteRoles = [] {
+    std::array<ByteRole, 256> roles{};
+    roles.fill(ByteRole::ordinary);
+    for (char c : {' ', '\t'}) roles[static_cast<unsigned char>(c)] = ByteRole::blank;
+    for (char c : {'\r', '\n'}) roles[static_cast<unsigned char>(c)] = ByteRole::recordEnd;
+    roles[static_cast<unsigned char>(',')] = ByteRole::comma;
+    roles[static_cast<unsigned char>('/')] = ByteRole::slash;
+    for (char c : {'*', '\'', '"', '(', ')'}) roles[static_cast<unsigned char>(c)] = ByteRole::special;
+    return roles;
 }();
+
+ByteRole roleOf(char c) { return byteRoles[static_cast<unsigned char>(c)]; }
+
+// The separator a value ended by `c` leaves behind: a blank stands for a
+// blank, a tab and a record end.
+char separatorAfter(char c) {
+    const ByteRole role = roleOf(c);
+    return role == ByteRole::blank || role == ByteRole::recordEnd ? ' ' : c;
+}
 
 }  // namespace
 
-void FreeFormReader::beginRead(int unit) {
-    unit_ = &startInputStatement(run_, unit);
-    valueLength = 0;
-    valueMode = ValueMode::plain;
-    lastSeparator = ',';
-    repeatLeft = 0;
-    endedAtRecordEnd = false;
+FreeFormReader::FreeFormReader(UnitMap& units, int unit)
+    : terminator_(units.terminator()), unit_(&units.unitFor(unit, BufferUse::input)) {
+    unit_->prepareInput(terminator_);
 }
 
-void FreeFormReader::readReal(double& variable) {
+void FreeFormReader::inputReal(double& variable) {
     if (lastSeparator == '/' && repeatLeft == 0) return;  // a slash has ended the statement
     if (repeatLeft != 0) {
         --repeatLeft;  // the previous value's text serves again, as it was collected
@@ -54,7 +68,7 @@ void FreeFormReader::readReal(double& variable) {
     }
 }
 
-void FreeFormReader::endRead() {
+void FreeFormReader::end() {
     if (!endedAtRecordEnd) nextRecord();
 }
 
@@ -72,33 +86,30 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
     Unit& unit = *unit_;
     const InputSpan input = unit.pendingInput();
     const char* start = input.begin;
-    while (start != input.end && (*start == ' ' || *start == '\t')) ++start;
+    while (start != input.end && roleOf(*start) == ByteRole::blank) ++start;
     const auto blanks = static_cast<std::size_t>(start - input.begin);
 
     double value = 0.0;
     const char* const end = convertCommonNumber(start, input.end, value);
     if (end == nullptr || end == input.end ||
-        static_cast<std::size_t>(end - start) >= valueTextSize ||
-        ordinaryBytes[static_cast<unsigned char>(*end)]) [[unlikely]] {
+        static_cast<std::size_t>(end - start) >= valueTextSize) [[unlikely]] {
         unit.consumeInput(blanks);
         return false;
     }
     const auto length = static_cast<std::size_t>(end - input.begin);
-    switch (*end) {
-    case ' ':
-    case '\t':
+    switch (roleOf(*end)) {
+    case ByteRole::blank:
         unit.consumeInput(length + 1);
         lastSeparator = ' ';
         endedAtRecordEnd = false;
         break;
-    case ',':
-    case '/':
+    case ByteRole::comma:
+    case ByteRole::slash:
         unit.consumeInput(length + 1);
         lastSeparator = *end;
         endedAtRecordEnd = false;
         break;
-    case '\r':
-    case '\n':
+    case ByteRole::recordEnd:
         // The record end is left for nextRecord, as takeValue leaves it; the
         // value is already converted, so a refill there cannot disturb it.
         unit.consumeInput(length);
@@ -106,7 +117,8 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
         lastSeparator = ' ';
         endedAtRecordEnd = true;
         break;
-    default:  // an asterisk, a quote or a parenthesis after the number
+    case ByteRole::ordinary:  // the number text goes on: not a number text in full
+    case ByteRole::special:   // an asterisk, a quote or a parenthesis after the number
         unit.consumeInput(blanks);
         return false;
     }
@@ -123,14 +135,14 @@ void FreeFormReader::takeValue() {
     countRead = false;
 
     for (;;) {
-        const unsigned char byte = unit_->nextChar(run_);
-        char c = static_cast<char>(byte);
-        if (valueMode == ValueMode::plain && ordinaryBytes[byte]) {
+        char c = static_cast<char>(unit_->nextChar(terminator_));
+        const ByteRole role = roleOf(c);
+        if (valueMode == ValueMode::plain && role == ByteRole::ordinary) {
             appendToValue(c);
             continue;
         }
         bool recordEnd = false;
-        if (c == '\r' || c == '\n') {
+        if (role == ByteRole::recordEnd) {
             if (!crossRecordEnd()) continue;
             recordEnd = true;
             c = ' ';
@@ -149,7 +161,7 @@ bool FreeFormReader::crossRecordEnd() {
     unit_->unreadChar();
     nextRecord();
     if (valueMode != ValueMode::quoted) return true;
-    unit_->nextChar(run_);
+    unit_->nextChar(terminator_);
     return false;
 }
 
@@ -159,7 +171,7 @@ bool FreeFormReader::takeQuotedByte(char c) {
         appendToValue(c);
         return false;
     }
-    const char after = static_cast<char>(unit_->nextChar(run_));
+    const char after = static_cast<char>(unit_->nextChar(terminator_));
     if (after == quoteChar) {  // a doubled quote stands for one
         appendToValue(c);
         return false;
@@ -167,15 +179,14 @@ bool FreeFormReader::takeQuotedByte(char c) {
     // The closing quote: the byte after it ends the value.  A line feed is
     // left to end its record afterwards.
     if (after == '\n') unit_->unreadChar();
-    const bool blankLike = after == ' ' || after == '\t' || after == '\r' || after == '\n';
-    lastSeparator = blankLike ? ' ' : after;
+    lastSeparator = separatorAfter(after);
     return true;
 }
 
 // One byte of a value that is not quoted and that plain values do not simply
 // collect (a record end comes as a blank); true when the value has ended.
 bool FreeFormReader::takeUnquotedByte(char c, bool recordEnd) {
-    if (c == ' ' || c == '\t') {
+    if (roleOf(c) == ByteRole::blank) {
         if (valueLength == 0 && !countRead) return false;  // blanks before a value
         if (valueMode == ValueMode::parenthesised) return false;
         // A null value after a repeat count that a record end closes
@@ -202,8 +213,8 @@ bool FreeFormReader::takeUnquotedByte(char c, bool recordEnd) {
         takeRepeatCount();
         return false;
     }
-    if (c == ',') return takeComma();
-    if (c == '/') {
+    if (roleOf(c) == ByteRole::comma) return takeComma();
+    if (roleOf(c) == ByteRole::slash) {
         lastSeparator = '/';
         return true;
     }
@@ -253,10 +264,10 @@ void FreeFormReader::appendToValue(char c) {
 }
 
 // The step to the start of the next record (Unit::endInputRecord).
-void FreeFormReader::nextRecord() { unit_->endInputRecord(run_); }
+void FreeFormReader::nextRecord() { unit_->endInputRecord(terminator_); }
 
 void FreeFormReader::fail(int errorNumber) {
-    run_.raise(errorNumber, StatementKind::read, unit_->fileName());
+    terminator_.raise(errorNumber, StatementKind::read, unit_->fileName());
 }
 
 }  // namespace textio

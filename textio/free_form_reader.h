@@ -10,28 +10,27 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/failures.h"
+#include "textio/unit.h"
+#include "textio/unit_map.h"
+
 namespace textio {
 
-class Runtime;
-class Unit;
+inline constexpr std::size_t valueTextSize = longestText + 1;  // the longest value and a terminator
 
-inline constexpr std::size_t valueTextSize = 260;  // 259 characters and room for a terminator
-
+// One input statement, alive while it runs; its state is its own.
 class FreeFormReader {
 public:
-    explicit FreeFormReader(Runtime& run) : run_(run) {}
-    FreeFormReader(const FreeFormReader&) = delete;
-    FreeFormReader& operator=(const FreeFormReader&) = delete;
-
-    // Starts a statement on `unit` (the console input unit or a connected
+    // Begins a statement on `unit` (the console input unit or a connected
     // file unit).  Takes no character yet.
-    void beginRead(int unit);
+    FreeFormReader(UnitMap& units, int unit);
+
     // Takes the value for the next variable of the list; on the console this
     // is where a line is waited for.
-    void readReal(double& variable);
+    void inputReal(double& variable);
     // Ends the statement: the rest of the current record is passed over,
     // unless the last value was ended by the end of its record.
-    void endRead();
+    void end();
 
 private:
     enum class ValueMode { plain, quoted, parenthesised };
@@ -47,8 +46,8 @@ private:
     void nextRecord();
     [[noreturn]] void fail(int errorNumber);
 
-    Runtime& run_;
-    Unit* unit_ = nullptr;
+    Terminator& terminator_;
+    Unit* unit_;
 
     std::array<char, valueTextSize> valueText{};
     std::size_t valueLength = 0;

@@ -8,10 +8,10 @@ namespace textio {
 
 // Writes `value` in decimal, with at least `minimumDigits` digits (leading
 // zeros), a minus sign first when negative; returns the count of characters.
-// `out` must have room for 12 characters.
-inline std::size_t formatInteger(int value, std::size_t minimumDigits, char* out) {
+// `out` must have room for 12 characters.  Usable in constant expressions.
+constexpr std::size_t formatInteger(int value, std::size_t minimumDigits, char* out) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    char digits[10];
+    char digits[10] = {};
     std::size_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);

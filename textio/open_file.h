@@ -26,18 +26,18 @@ public:
     // Reads the block that follows the window's bytes into the window.  The
     // end of the data, once a read has met it, is final until the file is
     // closed: every later refill gives it again without reading.
-    platform::Failure readNextBlock(platform::System& system, ByteWindow& window,
+    platform::Failure readNextBlock(platform::Files& files, ByteWindow& window,
                                     RefillResult& result);
     // Output goes on where input stopped.  The first output on a file opened
     // with its contents cuts the file there, so no tail of the old contents
     // survives the new records.
-    platform::Failure beginOutput(platform::System& system, ByteWindow& window);
+    platform::Failure beginOutput(platform::Files& files, ByteWindow& window);
     // Writes the bytes the window holds at the block's place.  A block that
     // could not be written is dropped: it is reported once, and never tried again.
-    platform::Failure writeBlock(platform::System& system, ByteWindow& window);
+    platform::Failure writeBlock(platform::Files& files, ByteWindow& window);
     // Writes what the window holds (when the file is kept), then closes the
     // file.  The first failure of the two is the result.
-    platform::Failure close(platform::System& system, ByteWindow& window, bool keep);
+    platform::Failure close(platform::Files& files, ByteWindow& window, bool keep);
 
 private:
     platform::FileHandle handle_{};

@@ -1,44 +1,23 @@
 #include "textio/run.h"
 
-#include <cstdlib>
-#include <string_view>
 
 #include "textio/checked_arithmetic.h"
 
 namespace textio {
 namespace {
 
-// The run whose traps are armed: the only way from a signal handler or an
-// exit routine back to the run.
-Runtime* armedRun = nullptr;
-
 // At an orderly exit that did not pass through the stop (a return from main):
-// every file still gets its records.
+// every file still gets its records.  Only a Runtime is armed (startRun).
 void endAtExit() {
-    if (armedRun == nullptr || !armedRun->beginEnding()) return;
-    closeAllUnits(*armedRun);
-}
-
-RunTimeError arithmeticFailure(platform::FloatingPointException exception) {
-    int number = error::invalidOperation;
-    if (exception == platform::FloatingPointException::divideByZero) number = error::divideByZero;
-    if (exception == platform::FloatingPointException::overflow) number = error::overflow;
-    return {'M', number, StatementKind::arithmetic, {}, messageText(number, 'M')};
+    auto* run = static_cast<Runtime*>(armedRun());
+    if (run == nullptr || !run->beginEnding()) return;
+    closeAllUnits(*run);
 }
 
 }  // namespace
 
 Runtime::Runtime(platform::System& system, FailureHandler handler)
-    : Terminator(system), handler_(handler), console_(system) {
-    consoleIn_.connectConsole(console_);
-    consoleOut_.connectConsole(console_);
-}
-
-bool Runtime::takeArgument(std::string_view& argument) {
-    if (nextArgument_ >= argumentCount_) return false;
-    argument = arguments_[nextArgument_++];
-    return true;
-}
+    : Terminator(system), handler_(handler), units_(*this) {}
 
 bool Runtime::beginEnding() {
     if (ending_) return false;
@@ -56,24 +35,26 @@ void reportAndEndRun(Runtime& run, const RunTimeError& failure) {
 }
 
 void startRun(Runtime& run) {
-    armedRun = &run;
+    armRun(run);
     platform::System& system = run.system();
     if (system.canTrapFloatingPoint()) {
-        if (!system.armFloatingPointTraps(onFloatingPointTrap)) {
+        if (!system.armFloatingPointTraps(raiseArithmeticException)) {
             failStartUp(system, startUp::noFloatingPoint);
         }
-        checkArithmeticByTraps();
+        checkArithmetic(ArithmeticCheck::byTraps);
     } else if (system.clearFloatingPointFlags()) {
-        checkArithmeticByFlags(system, onFloatingPointTrap);
+        checkArithmetic(ArithmeticCheck::byFlags);
     } else {
         // Neither traps nor flags (WebAssembly): the operands and the result tell.
-        checkArithmeticByValues(onFloatingPointTrap);
+        checkArithmetic(ArithmeticCheck::byValues);
     }
     if (!system.atOrderlyExit(endAtExit)) failStartUp(system, startUp::noExitRoutine);
+    // The memory of the statements is had before the program's first statement.
+    if (!run.editedOutputMemory().reserve()) failStartUp(system, startUp::noMemory);
 }
 
 void stopRun(Runtime& run) {
-    run.console().showLine("Stop - Program terminated.");
+    run.units().console().showLine("Stop - Program terminated.");
     endRun(run, 0);
 }
 
@@ -83,13 +64,7 @@ void endRun(Runtime& run, int status) {
 }
 
 void closeAllUnits(Runtime& run) {
-    run.units().closeAll(run);
-    run.console().endLine();
-}
-
-void onFloatingPointTrap(platform::FloatingPointException exception) {
-    if (armedRun == nullptr) std::abort();
-    armedRun->raise(arithmeticFailure(exception));
+    run.units().closeAll();
 }
 
 void failStartUp(platform::System& system, const StartUpFailure& failure) {

@@ -1,16 +1,14 @@
-// The run: everything the layer owns from start-up to the end of the run
-// (the console and its units, the table of units, the command line, the
-// failure handler), and the steps that begin and end it.  The run is the
-// terminator of the layer: every failure raised below reaches its handler.
+// The run: its lifecycle, on top of everything it ends.  The Runtime owns
+// the unit map (the console, its units, the table of units, the command
+// line), the memory the statements share, and the failure handler; it is
+// the terminator of the layer: every failure raised below reaches its
+// handler.  Start-up, the normal stop and the end of the run are here.
 #pragma once
 
-#include <string_view>
-
 #include "platform/system.h"
-#include "textio/console.h"
+#include "textio/edited_output.h"
 #include "textio/failures.h"
-#include "textio/unit.h"
-#include "textio/unit_table.h"
+#include "textio/unit_map.h"
 
 namespace textio {
 
@@ -29,21 +27,10 @@ public:
     // Connects the console units; nothing is armed and nothing is written yet.
     explicit Runtime(platform::System& system, FailureHandler handler = reportAndEndRun);
 
-    Console& console() { return console_; }
-    // The console units, beside the table.  Output on a shared console goes
-    // through the input's unit: one console window has one buffer and one
-    // line, so a read sees the prompt's line end.
-    Unit& consoleInput() { return consoleIn_; }
-    Unit& consoleOutput() { return console_.shared() ? consoleIn_ : consoleOut_; }
-    UnitTable& units() { return units_; }
-
-    // The arguments of the command line, used only for blank file names:
-    // each is taken once, in order.
-    void setCommandLine(int count, char** arguments) {
-        argumentCount_ = count;
-        arguments_ = arguments;
-    }
-    bool takeArgument(std::string_view& argument);
+    UnitMap& units() { return units_; }
+    // The command line whose arguments name the files of blank names.
+    void setCommandLine(int count, char** arguments) { units_.setCommandLine(count, arguments); }
+    EditedOutputMemory& editedOutputMemory() { return editedOutput_; }
 
     // The end of the run runs once: true for the first caller only.  A
     // failure while ending ends the process at once.
@@ -54,22 +41,19 @@ private:
     void onFailure(const RunTimeError& failure) override { handler_(*this, failure); }
 
     FailureHandler handler_;
-    Console console_;
-    Unit consoleIn_;
-    Unit consoleOut_;
-    UnitTable units_;
-    int argumentCount_ = 0;
-    char** arguments_ = nullptr;
-    int nextArgument_ = 1;
+    UnitMap units_;
+    EditedOutputMemory editedOutput_;
     bool ending_ = false;
 };
 
-// Before the program's first statement: arms the floating-point traps (or,
+// Before the program's first statement: arms the run (armRun: the way back
+// to it from a trap, a raised flag or the orderly exit), arms the
+// floating-point traps (or,
 // where the processor cannot trap, has the checked arithmetic test the
-// flags, and where there are no flags either, judge the values) and has the
-// end of the run happen at the platform's orderly exit.
-// A failure here is a start-up failure (exit status 255).  `run` must
-// outlive the process.
+// flags, and where there are no flags either, judge the values), has the
+// end of the run happen at the platform's orderly exit, and has the memory
+// of the statements.  A failure here is a start-up failure (exit status
+// 255).  `run` must outlive the process.
 void startRun(Runtime& run);
 
 // The program's final statement: the closing message, then the end of the run with status 0.
@@ -82,10 +66,6 @@ void startRun(Runtime& run);
 // Closes every unit connected to a file, in slot order, keeping each, then
 // ends a pending console line.  Run once by the end of the run.
 void closeAllUnits(Runtime& run);
-
-// The handler of the armed floating-point traps and of a raised flag: an M
-// error of the run being armed.
-[[noreturn]] void onFloatingPointTrap(platform::FloatingPointException exception);
 
 // A start-up failure: its report, then exit status 255.
 [[noreturn]] void failStartUp(platform::System& system, const StartUpFailure& failure);

@@ -32,10 +32,10 @@ void Unit::connectFile(std::string_view name, platform::FileHandle handle, bool 
 
 // --- Output records -----------------------------------------------------
 
-void Unit::startOutputStatement(Terminator& run) {
+void Unit::prepareOutput(Terminator& terminator) {
     switch (kind_) {
     case UnitKind::file:
-        run.checkFileOutput(file_.beginOutput(run.system(), window_), StatementKind::write,
+        terminator.checkFileOutput(file_.beginOutput(terminator.system(), window_), StatementKind::write,
                             fileName());
         break;
     case UnitKind::console:
@@ -49,9 +49,9 @@ void Unit::startOutputStatement(Terminator& run) {
 
 // A full window is written as a block to a file, or shown on the console as
 // a part of the record.
-void Unit::windowFull(Terminator& run) {
+void Unit::windowFull(Terminator& terminator) {
     if (kind_ == UnitKind::file) {
-        run.checkFileOutput(file_.writeBlock(run.system(), window_), StatementKind::write,
+        terminator.checkFileOutput(file_.writeBlock(terminator.system(), window_), StatementKind::write,
                             fileName());
         return;
     }
@@ -60,32 +60,32 @@ void Unit::windowFull(Terminator& run) {
     window_.clearOutput();
 }
 
-void Unit::putBytes(Terminator& run, const char* bytes, std::size_t count) {
+void Unit::putBytes(Terminator& terminator, const char* bytes, std::size_t count) {
     while (count > 0) {
         const std::size_t now = std::min(window_.room(), count);
         window_.append(bytes, now);
         bytes += now;
         count -= now;
-        if (window_.room() == 0) windowFull(run);
+        if (window_.room() == 0) windowFull(terminator);
     }
 }
 
-void Unit::putBlanks(Terminator& run, std::size_t count) {
+void Unit::putBlanks(Terminator& terminator, std::size_t count) {
     static constexpr char blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     while (count > 0) {
         const std::size_t now = std::min(count, sizeof blanks);
-        putBytes(run, blanks, now);
+        putBytes(terminator, blanks, now);
         count -= now;
     }
 }
 
-void Unit::appendToRecord(Terminator& run, const char* characters, std::size_t count) {
+void Unit::appendToRecord(Terminator& terminator, const char* characters, std::size_t count) {
     record_.length += record_.pendingBlanks + count;
     if (kind_ != UnitKind::nullDevice) {
-        putBlanks(run, record_.pendingBlanks);
-        putBytes(run, characters, count);
+        putBlanks(terminator, record_.pendingBlanks);
+        putBytes(terminator, characters, count);
     }
     record_.pendingBlanks = 0;
 }
@@ -100,11 +100,11 @@ void Unit::endConsoleRecord() {
     window_.clearOutput();
 }
 
-void Unit::endOutputRecord(Terminator& run) {
+void Unit::endOutputRecord(Terminator& terminator) {
     switch (kind_) {
     case UnitKind::file:
-        putBlanks(run, record_.pendingBlanks);
-        putBytes(run, "\r\n", 2);
+        putBlanks(terminator, record_.pendingBlanks);
+        putBytes(terminator, "\r\n", 2);
         break;
     case UnitKind::console: endConsoleRecord(); break;
     case UnitKind::nullDevice: break;
@@ -114,7 +114,7 @@ void Unit::endOutputRecord(Terminator& run) {
 
 // --- Input records ------------------------------------------------------
 
-void Unit::startInputStatement(Terminator& run) {
+void Unit::prepareInput(Terminator& terminator) {
     switch (kind_) {
     case UnitKind::console:
         if (console_->beginInput()) window_.emptyInput();
@@ -122,7 +122,7 @@ void Unit::startInputStatement(Terminator& run) {
         break;
     case UnitKind::file:
         if (window_.use() == BufferUse::output) {
-            run.checkFileOutput(file_.writeBlock(run.system(), window_), StatementKind::read,
+            terminator.checkFileOutput(file_.writeBlock(terminator.system(), window_), StatementKind::read,
                                 fileName());
             window_.beginInputAfterOutput();
         }
@@ -131,66 +131,76 @@ void Unit::startInputStatement(Terminator& run) {
     }
 }
 
-bool Unit::refillFromConsole(Terminator& run) {
+bool Unit::refillFromConsole(Terminator& terminator) {
     char* space = window_.inputSpace();
     std::size_t count = 0;
     switch (console_->read(space, window_.capacity(), count)) {
     case ConsoleRead::data: break;
-    case ConsoleRead::failed: run.raise(error::readFailed, StatementKind::read, fileName());
-    case ConsoleRead::tooLong: run.raise(error::consoleLineTooLong, StatementKind::read, fileName());
+    case ConsoleRead::failed: terminator.raise(error::readFailed, StatementKind::read, fileName());
+    case ConsoleRead::tooLong: terminator.raise(error::consoleLineTooLong, StatementKind::read, fileName());
     }
     return window_.acceptInput(count) == RefillResult::data;
 }
 
 // Refills the window; false at the end of the data.
-bool Unit::refill(Terminator& run) {
+bool Unit::refill(Terminator& terminator) {
     switch (kind_) {
     case UnitKind::nullDevice:
         window_.inputSpace();
         return window_.acceptInput(0) == RefillResult::data;
     case UnitKind::file: {
         RefillResult result = RefillResult::ended;
-        const platform::Failure failure = file_.readNextBlock(run.system(), window_, result);
+        const platform::Failure failure = file_.readNextBlock(terminator.system(), window_, result);
         if (failure != platform::Failure::none) {
-            run.raiseFileFailure(FileOperation::read, failure, StatementKind::read, fileName());
+            terminator.raiseFileFailure(FileOperation::read, failure, StatementKind::read, fileName());
         }
         return result == RefillResult::data;
     }
     case UnitKind::console: break;
     }
-    return refillFromConsole(run);
+    return refillFromConsole(terminator);
 }
 
 // The end of the data is the statement's failure 6501.
-void Unit::refillOrEnd(Terminator& run) {
-    if (!refill(run)) run.raise(error::endOfData, StatementKind::read, fileName());
+void Unit::refillOrEnd(Terminator& terminator) {
+    if (!refill(terminator)) terminator.raise(error::endOfData, StatementKind::read, fileName());
 }
 
-unsigned char Unit::nextCharAfterRefill(Terminator& run) {
-    refillOrEnd(run);
-    return nextChar(run);
+unsigned char Unit::nextCharAfterRefill(Terminator& terminator) {
+    refillOrEnd(terminator);
+    return nextChar(terminator);
 }
 
-void Unit::endInputRecord(Terminator& run) {
+void Unit::endInputRecord(Terminator& terminator) {
     if (isConsole() && console_->inputIsTerminal()) {
         // The rest of the typed line, reading one first if none has been
         // read since the statement began waiting for it.
-        if (!console_->lineReadSinceEmptied()) refillOrEnd(run);
+        if (!console_->lineReadSinceEmptied()) refillOrEnd(terminator);
         window_.dropPending();
     } else {
-        while (nextChar(run) != '\n') {
+        while (nextChar(terminator) != '\n') {
         }
     }
     if (isConsole()) console_->typedLineEnded();
 }
 
+std::size_t Unit::readRecord(Terminator& terminator, char* into, std::size_t capacity) {
+    std::size_t kept = 0;
+    for (unsigned char c = nextChar(terminator); c != '\n'; c = nextChar(terminator)) {
+        if (c != '\r' && kept < capacity) into[kept++] = static_cast<char>(c);
+    }
+    unreadChar();  // the line feed ends the record
+    endInputRecord(terminator);
+    return kept;
+}
+
 // --- Closing ------------------------------------------------------------
 
-void Unit::close(Terminator& run, bool deleteFile) {
+void Unit::close(Terminator& terminator, bool deleteFile) {
     if (kind_ != UnitKind::file) return;
-    const platform::Failure failure = file_.close(run.system(), window_, !deleteFile);
-    if (deleteFile) run.system().remove(name_.data());
-    run.checkFileOutput(failure, StatementKind::close, fileName());
+    const platform::Failure failure = file_.close(terminator.system(), window_, !deleteFile);
+    if (deleteFile) terminator.system().remove(name_.data());
+    terminator.checkFileOutput(failure, StatementKind::close, fileName());
 }
 
 }  // namespace textio

@@ -21,7 +21,7 @@ inline constexpr int consoleInputUnit = -33000;
 inline constexpr int lowestUnitNumber = -32767;
 inline constexpr int highestUnitNumber = 32767;
 
-inline constexpr std::size_t maxNameLength = 259;
+inline constexpr std::size_t maxNameLength = longestText;
 inline constexpr std::string_view consoleName = "CON";
 
 enum class UnitKind {
@@ -47,9 +47,9 @@ public:
 
     // --- Output records -------------------------------------------------
     // Does the first-output cut of a file and begins an empty record.
-    void startOutputStatement(Terminator& run);
+    void prepareOutput(Terminator& terminator);
     // Puts first the owed blanks, then the characters, into the record.
-    void appendToRecord(Terminator& run, const char* characters, std::size_t count);
+    void appendToRecord(Terminator& terminator, const char* characters, std::size_t count);
     // Blanks owed before the next characters; on a file they are put in at
     // the next appendToRecord or at the end of the record, on the console
     // only at the next appendToRecord.
@@ -57,19 +57,19 @@ public:
     void addPendingBlanks(std::size_t count) { record_.pendingBlanks += count; }
     void dropPendingBlanks() { record_.pendingBlanks = 0; }
     // Ends the record in the manner of the unit and begins a new empty one.
-    void endOutputRecord(Terminator& run);
+    void endOutputRecord(Terminator& terminator);
 
     // --- Input records --------------------------------------------------
     // On the console, prepares it for reading; on a file that was written,
     // writes the block held and reads on after it.
-    void startInputStatement(Terminator& run);
+    void prepareInput(Terminator& terminator);
     // The next byte of the input, crossing record ends.  Inline while the
     // window holds bytes, since readers take every byte through it;
     // refilling is out of line.  At the end of the data the statement fails
     // with 6501.
-    unsigned char nextChar(Terminator& run) {
+    unsigned char nextChar(Terminator& terminator) {
         if (window_.holdsInput()) return window_.take();
-        return nextCharAfterRefill(run);
+        return nextCharAfterRefill(terminator);
     }
     // Steps back over the byte taken last; used only right after nextChar.
     void unreadChar() { window_.untake(); }
@@ -82,12 +82,16 @@ public:
     // the typed line is dropped; elsewhere bytes are taken up to and
     // including the next line feed.  On the console the typed line end has
     // ended the console line.
-    void endInputRecord(Terminator& run);
+    void endInputRecord(Terminator& terminator);
+    // One record read whole: its characters up to the line feed, carriage
+    // returns left out and at most `capacity` of them kept in `into`, then
+    // the step to the next record.  Returns the count kept.
+    std::size_t readRecord(Terminator& terminator, char* into, std::size_t capacity);
 
     // --- Closing --------------------------------------------------------
     // A file unit writes what its window holds (unless the file is deleted)
     // and closes its file; a failure is the close statement's.
-    void close(Terminator& run, bool deleteFile);
+    void close(Terminator& terminator, bool deleteFile);
 
 private:
     // The record an output statement is writing.
@@ -98,13 +102,13 @@ private:
     };
 
     void makeUnit(UnitKind kind, std::string_view name, std::size_t capacity);
-    unsigned char nextCharAfterRefill(Terminator& run);
-    bool refill(Terminator& run);
-    void refillOrEnd(Terminator& run);
-    bool refillFromConsole(Terminator& run);
-    void putBytes(Terminator& run, const char* bytes, std::size_t count);
-    void putBlanks(Terminator& run, std::size_t count);
-    void windowFull(Terminator& run);
+    unsigned char nextCharAfterRefill(Terminator& terminator);
+    bool refill(Terminator& terminator);
+    void refillOrEnd(Terminator& terminator);
+    bool refillFromConsole(Terminator& terminator);
+    void putBytes(Terminator& terminator, const char* bytes, std::size_t count);
+    void putBlanks(Terminator& terminator, std::size_t count);
+    void windowFull(Terminator& terminator);
     void endConsoleRecord();
 
     UnitKind kind_ = UnitKind::console;

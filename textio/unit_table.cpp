@@ -16,14 +16,24 @@ UnitSlot* UnitTable::firstFree() {
     return nullptr;
 }
 
-void UnitTable::close(Terminator& run, UnitSlot& slot, bool deleteFile) {
-    slot.used = false;
-    slot.unit.close(run, deleteFile);
+bool UnitTable::hasRoomFor(int number) { return find(number) != nullptr || firstFree() != nullptr; }
+
+Unit& UnitTable::take(Terminator& terminator, int number) {
+    if (UnitSlot* existing = find(number)) close(terminator, *existing, false);
+    UnitSlot* slot = firstFree();
+    slot->used = true;
+    slot->number = number;
+    return slot->unit;
 }
 
-void UnitTable::closeAll(Terminator& run) {
+void UnitTable::close(Terminator& terminator, UnitSlot& slot, bool deleteFile) {
+    slot.used = false;
+    slot.unit.close(terminator, deleteFile);
+}
+
+void UnitTable::closeAll(Terminator& terminator) {
     for (UnitSlot& slot : slots_) {
-        if (slot.used) close(run, slot, false);
+        if (slot.used) close(terminator, slot, false);
     }
 }
 

@@ -1,5 +1,6 @@
 // The table of units connected to files (and to devices by name): 61 slots,
 // searched in slot order by unit number.  The console units are not in it.
+// It alone takes, frees and counts its slots.
 #pragma once
 
 #include <array>
@@ -21,7 +22,8 @@ struct UnitSlot {
 class UnitTable {
 public:
     UnitSlot* find(int number);
-    UnitSlot* firstFree();
+    // Whether `number` can be connected: it holds a slot already, or one is free.
+    bool hasRoomFor(int number);
     // The slot of a file unit whose open file satisfies `same`.
     template <class Same>
     UnitSlot* findFile(Same&& same) {
@@ -32,13 +34,19 @@ public:
         }
         return nullptr;
     }
+    // The unit for `number` in the first free slot, to be connected by the
+    // caller; a unit connected to `number` before is closed first, keeping
+    // its file.  Only after hasRoomFor(number).
+    Unit& take(Terminator& terminator, int number);
     // Closes the slot's unit and frees the slot.  The slot is free before a
     // failure is raised, so the end of the run does not meet the unit again.
-    void close(Terminator& run, UnitSlot& slot, bool deleteFile);
+    void close(Terminator& terminator, UnitSlot& slot, bool deleteFile);
     // Closes every unit, in slot order, keeping each file.
-    void closeAll(Terminator& run);
+    void closeAll(Terminator& terminator);
 
 private:
+    UnitSlot* firstFree();
+
     std::array<UnitSlot, unitTableSlots> slots_{};
 };
 

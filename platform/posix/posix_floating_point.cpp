@@ -3,6 +3,7 @@
 #include "platform/posix/posix_system.h"
 
 #include "platform/floating_point_flags.h"
+#include "platform/trap_route.h"
 
 #include <cfenv>
 #include <csignal>
@@ -10,8 +11,6 @@
 
 namespace platform {
 namespace {
-
-TrapHandler installedTrapHandler = nullptr;  // the signal handler's only way back to the run
 
 void onSignal(int, siginfo_t* info, void*) {
     FloatingPointException exception = FloatingPointException::invalid;
@@ -21,7 +20,7 @@ void onSignal(int, siginfo_t* info, void*) {
     case FPE_FLTOVF: exception = FloatingPointException::overflow; break;
     default: break;
     }
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
+    reportTrap(exception);
     _exit(1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/posix/posix_calls.h"
 #include "platform/system.h"
+#include "platform/typed_line.h"
 
 namespace platform {
 
@@ -49,10 +50,7 @@ private:
     // terminal in canonical mode gives at most 4096 bytes a line, its LF
     // included; with the CR put before the LF and one byte spare that is 4098.
     static constexpr std::size_t terminalLineLimit = 4096;
-    static constexpr std::size_t lineCapacity = terminalLineLimit + 2;
-    char line_[lineCapacity] = {};
-    std::size_t lineStart_ = 0;
-    std::size_t lineEnd_ = 0;
+    TypedLine<terminalLineLimit + 2> line_;
 };
 
 }  // namespace platform

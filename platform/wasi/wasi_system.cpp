@@ -145,28 +145,19 @@ std::size_t WasiSystem::readInput(char* buffer, std::size_t size, Failure& failu
         failure = Failure::readFailed;
         return 0;
     }
-    if (lineStart_ == lineEnd_) {
-        const ssize_t got = readWaiting(STDIN_FILENO, line_, lineCapacity - 1);
+    if (line_.taken()) {
+        // One byte spare for the CR before the LF.
+        const ssize_t got = readWaiting(STDIN_FILENO, line_.space(), line_.capacity - 1);
         if (got < 0) {
             failure = Failure::readFailed;
             return 0;
         }
-        auto length = static_cast<std::size_t>(got);
         // The terminal ends a line with LF alone; the console's line is CR LF.
-        if (length > 0 && line_[length - 1] == '\n' && (length < 2 || line_[length - 2] != '\r')) {
-            line_[length - 1] = '\r';
-            line_[length] = '\n';
-            ++length;
-        }
-        lineStart_ = 0;
-        lineEnd_ = length;
+        const std::size_t length = line_.endWithCrLf(static_cast<std::size_t>(got));
+        line_.hold(length);
         if (length == 0) return 0;
     }
-    std::size_t count = lineEnd_ - lineStart_;
-    if (count > size) count = size;
-    std::memcpy(buffer, line_ + lineStart_, count);
-    lineStart_ += count;
-    return count;
+    return line_.take(buffer, size);
 }
 
 void WasiSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {

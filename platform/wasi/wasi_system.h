@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/system.h"
+#include "platform/typed_line.h"
 
 namespace platform {
 
@@ -47,10 +48,7 @@ private:
     // A terminal line is delivered with CR LF, as on POSIX: the host's
     // terminal gives at most 4096 bytes a line, its LF included.
     static constexpr std::size_t terminalLineLimit = 4096;
-    static constexpr std::size_t lineCapacity = terminalLineLimit + 2;
-    char line_[lineCapacity] = {};
-    std::size_t lineStart_ = 0;
-    std::size_t lineEnd_ = 0;
+    TypedLine<terminalLineLimit + 2> line_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/windows/windows_system.h"
 
 #include "platform/floating_point_flags.h"
+#include "platform/trap_route.h"
 #include "platform/windows/windows_api.h"
 #include "platform/x86/x86_floating_point.h"
 
@@ -12,8 +13,6 @@
 
 namespace platform {
 namespace {
-
-TrapHandler installedTrapHandler = nullptr;  // the exception handler's only way back to the run
 
 constexpr DWORD floatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
 constexpr DWORD floatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
@@ -57,7 +56,7 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     if (!armedException(*info, exception)) return EXCEPTION_CONTINUE_SEARCH;
     // The end of the run computes nothing that could trap again.
     x86::loadControlWords(x86::allMaskedWords);
-    if (installedTrapHandler != nullptr) installedTrapHandler(exception);
+    reportTrap(exception);
     ::ExitProcess(1);
 }
 

@@ -197,15 +197,8 @@ bool WindowsSystem::isTerminal(Stream stream) {
 std::size_t WindowsSystem::readInput(char* buffer, std::size_t size, Failure& failure) {
     failure = Failure::none;
     if (!isTerminal(Stream::input)) return readHandle(buffer, size, failure);
-    if (lineStart_ == lineEnd_) {
-        lineStart_ = 0;
-        lineEnd_ = readTypedLine(failure);
-    }
-    std::size_t count = lineEnd_ - lineStart_;
-    if (count > size) count = size;
-    std::memcpy(buffer, line_ + lineStart_, count);
-    lineStart_ += count;
-    return count;
+    if (line_.taken()) line_.hold(readTypedLine(failure));
+    return line_.take(buffer, size);
 }
 
 std::size_t WindowsSystem::readHandle(char* buffer, std::size_t size, Failure& failure) {
@@ -226,9 +219,9 @@ std::size_t WindowsSystem::readTypedLine(Failure& failure) {
     std::size_t length = 0;
     char beyond[512];
     for (;;) {
-        const bool full = length == lineCapacity;
-        char* into = full ? beyond : line_ + length;
-        const std::size_t room = full ? sizeof beyond : lineCapacity - length;
+        const bool full = length == line_.capacity;
+        char* into = full ? beyond : line_.space() + length;
+        const std::size_t room = full ? sizeof beyond : line_.capacity - length;
         Failure readFailure = Failure::none;
         const std::size_t got = readHandle(into, room, readFailure);
         if (readFailure != Failure::none && length == 0) failure = readFailure;

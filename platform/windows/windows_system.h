@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/system.h"
+#include "platform/typed_line.h"
 
 namespace platform {
 
@@ -48,10 +49,7 @@ private:
     // The typed line, taken whole from the console; the part that did not
     // fit the caller's buffer waits here for the next read.  A longer line
     // is read to its end and keeps its first bytes.
-    static constexpr std::size_t lineCapacity = 4096;
-    char line_[lineCapacity] = {};
-    std::size_t lineStart_ = 0;
-    std::size_t lineEnd_ = 0;
+    TypedLine<4096> line_;
 };
 
 }  // namespace platform

@@ -11,11 +11,7 @@
 #include <vector>
 
 #include "platform/native_system.h"
-#include "textio/checked_arithmetic.h"
-#include "textio/free_form_output.h"
-#include "textio/open_close.h"
-#include "textio/run.h"
-#include "textio/unit.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -37,13 +33,10 @@ void writeItems(textio::Runtime& run, int unit, const std::string& rest) {
 }
 
 void readLine(textio::Runtime& run, int unitNumber) {
+    static char record[1 << 16];
     textio::Unit& unit = textio::startInputStatement(run, unitNumber);
     std::string line = " got:";
-    for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
-        if (c != '\r') line += static_cast<char>(c);
-    }
-    unit.unreadChar();  // the line feed ends the record
-    unit.endInputRecord(run);
+    line.append(record, unit.readRecord(run, record, sizeof record));
     textio::Unit& out = textio::startOutputStatement(run, textio::consoleOutputUnit);
     out.appendToRecord(run, line.data(), line.size());
     out.endOutputRecord(run);

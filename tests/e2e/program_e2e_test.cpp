@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/program_text.h"
+#include "tests/support/program_text.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
-#include "tests/e2e/program_text.h"
+#include "tests/support/program_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "textio/edited_output.h"
 #include "textio/format.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::MemorySystem system;
     textio::Runtime run(system, countAndUnwind);
     textio::openUnit(run, 0, "fuzz.dat", 8);
-    textio::EditedOutput out(run);
     failures = 0;
     bool raised = false;
 
@@ -64,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     try {
         int unit = unitOutOfRange ? 40000 : onConsole ? textio::consoleOutputUnit : 0;
-        out.startEditedOutput(unit, format.c_str(), length);
+        textio::EditedOutput out = textio::beginEditedOutput(run, unit, format.c_str(), length);
         for (std::size_t k = 0; k < valueCount; ++k) {
             std::uint64_t bits = 0;
             std::memcpy(&bits, valueBytes + 8 * k, 8);
             double value;
             std::memcpy(&value, &bits, 8);
-            out.addRealValue(value);
+            out.outputReal(value);
         }
-        out.endEditedOutput();
+        out.end();
     } catch (const Raised&) {
         raised = true;
     }

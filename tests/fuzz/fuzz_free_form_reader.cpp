@@ -12,7 +12,7 @@
 #include "tests/fuzz/memory_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 using fuzzing::countAndUnwind;
 using fuzzing::failures;
@@ -37,10 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             unit = 7;
             textio::openUnit(run, unit, "data.inp", 8);
         }
-        textio::FreeFormReader reader(run);
-        reader.beginRead(unit);
-        for (double& variable : variables) reader.readReal(variable);
-        reader.endRead();
+        textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
+        for (double& variable : variables) reader.inputReal(variable);
+        reader.end();
     } catch (const Raised&) {
         if (failures != 1) __builtin_trap();
         return 0;

@@ -10,9 +10,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
-#include "textio/free_form_output.h"
-#include "textio/open_close.h"
-#include "textio/run.h"
+#include "textio/io_api.h"
 
 namespace support {
 

@@ -16,7 +16,7 @@
 #include "textio/checked_arithmetic.h"
 #include "textio/free_form_output.h"
 #include "textio/number_text.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 #include "textio/run.h"
 
 namespace {
@@ -52,7 +52,7 @@ struct StartedRun {
         std::feclearexcept(FE_ALL_EXCEPT);
     }
     ~StartedRun() {
-        textio::checkArithmeticByTraps();
+        textio::checkArithmetic(textio::ArithmeticCheck::byTraps);
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 };

@@ -15,7 +15,7 @@
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ struct EditedFile : ::testing::Test {
     support::TempDir dir;
     support::TestSystem system;
     textio::Runtime run{system, support::throwRaisedError};
-    textio::EditedOutput out{run};
 
     EditedFile() { textio::openUnit(run, 0, "out.dat", 7); }
 
     void statement(const std::string& format, const std::vector<double>& values, int unit = 0) {
-        out.startEditedOutput(unit, format.c_str(), static_cast<int>(format.size()));
-        for (double value : values) out.addRealValue(value);
-        out.endEditedOutput();
+        textio::EditedOutput out =
+            textio::beginEditedOutput(run, unit, format.c_str(), static_cast<int>(format.size()));
+        for (double value : values) out.outputReal(value);
+        out.end();
     }
     // Closes the report and returns its records, each without its CR LF.
     std::vector<std::string> records() {
@@ -159,20 +159,17 @@ TEST_F(EditedFile, FormatReusedForEveryRecordAndValueBufferGrows) {
 
 TEST_F(EditedFile, OnlyTheFirstOfSeveralStoredFormatsIsRead) {
     static const char stored[] = "('first')" "(F5.0)" "('third')";
-    out.startEditedOutput(0, stored, -1);
-    out.endEditedOutput();
-    out.startEditedOutput(0, stored + 9, -1);
-    out.addRealValue(7);
-    out.endEditedOutput();
+    textio::beginEditedOutput(run, 0, stored, -1).end();
+    textio::EditedOutput second = textio::beginEditedOutput(run, 0, stored + 9, -1);
+    second.outputReal(7);
+    second.end();
     // A given length ends the text where it says, even inside quoted text.
-    out.startEditedOutput(0, stored, 9);
-    out.endEditedOutput();
+    textio::beginEditedOutput(run, 0, stored, 9).end();
     std::vector<std::string> got = records();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "   7.", "first"}));
 
     auto raised = expectFailure([&] {
-        out.startEditedOutput(textio::consoleOutputUnit, stored, 8);
-        out.endEditedOutput();
+        textio::beginEditedOutput(run, textio::consoleOutputUnit, stored, 8).end();
     });
     EXPECT_EQ(raised.errorNumber, 6988);
 }
@@ -239,7 +236,7 @@ TEST_F(EditedFile, FaultsBeyondWhereOutputStopsAreNeverReported) {
 
 TEST_F(EditedFile, UnitNumberOutOfRange) {
     for (int unit : {32768, -32768, textio::consoleInputUnit, -34001}) {
-        auto raised = expectFailure([&] { out.startEditedOutput(unit, "(F5.0)", -1); });
+        auto raised = expectFailure([&] { textio::beginEditedOutput(run, unit, "(F5.0)", -1); });
         EXPECT_EQ(raised.errorNumber, 6314) << unit;
         EXPECT_EQ(raised.kind, textio::StatementKind::none) << unit;
         EXPECT_EQ(raised.fileName, "") << unit;

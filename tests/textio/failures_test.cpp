@@ -13,7 +13,7 @@
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -52,23 +52,23 @@ TEST(FailureReport, FailingStatementsReportWhatFailed) {
     struct Case {
         std::string name;
         std::string input;  // the coefficient file "in.dat", opened on unit 7 first
-        std::function<void(textio::Runtime&, textio::EditedOutput&)> statements;
+        std::function<void(textio::Runtime&)> statements;
         std::string errors;
     };
     auto read = [](int count) {
-        return [count](textio::Runtime& run, textio::EditedOutput&) {
-            textio::FreeFormReader reader(run);
+        return [count](textio::Runtime& run) {
             double value = 0.0;
-            reader.beginRead(7);
-            for (int i = 0; i < count; ++i) reader.readReal(value);
-            reader.endRead();
+            textio::FreeFormReader reader = textio::beginFreeFormInput(run, 7);
+            for (int i = 0; i < count; ++i) reader.inputReal(value);
+            reader.end();
         };
     };
     auto edit = [](std::string format, std::vector<double> values, int unit = 7) {
-        return [format, values, unit](textio::Runtime&, textio::EditedOutput& edited) {
-            edited.startEditedOutput(unit, format.c_str(), static_cast<int>(format.size()));
-            for (double value : values) edited.addRealValue(value);
-            edited.endEditedOutput();
+        return [format, values, unit](textio::Runtime& run) {
+            textio::EditedOutput edited =
+                textio::beginEditedOutput(run, unit, format.c_str(), static_cast<int>(format.size()));
+            for (double value : values) edited.outputReal(value);
+            edited.end();
         };
     };
     const std::vector<Case> cases = {
@@ -87,10 +87,10 @@ TEST(FailureReport, FailingStatementsReportWhatFailed) {
          "\r\nrun-time error F6981: WRITE(in.dat)\r\n- format: text does not begin with (\r\n"},
         {"a unit number out of range", "", edit("(F5.1)", {1.0}, 40000),
          "\r\nrun-time error F6314\r\n- unit number out of range\r\n"},
-        {"one file on two units", "", [](textio::Runtime& run, textio::EditedOutput&) {
+        {"one file on two units", "", [](textio::Runtime& run) {
              textio::openUnit(run, 8, "in.dat", 6);
          }, "\r\nrun-time error F6413: OPEN(in.dat)\r\n- file already connected to another unit\r\n"},
-        {"a unit more than the table holds", "", [](textio::Runtime& run, textio::EditedOutput&) {
+        {"a unit more than the table holds", "", [](textio::Runtime& run) {
              for (int unit = 8; unit < 8 + 61; ++unit) {
                  std::string name = "u";
                  name += std::to_string(unit);
@@ -105,9 +105,8 @@ TEST(FailureReport, FailingStatementsReportWhatFailed) {
         support::writeFile("in.dat", c.input);
         support::TestSystem system;
         textio::Runtime run(system);
-        textio::EditedOutput edited(run);
         textio::openUnit(run, 7, "in.dat", 6);
-        EXPECT_EQ(exitStatusOf([&] { c.statements(run, edited); }), 1);
+        EXPECT_EQ(exitStatusOf([&] { c.statements(run); }), 1);
         EXPECT_EQ(system.errors, c.errors);
         EXPECT_EQ(system.output, "");
     }

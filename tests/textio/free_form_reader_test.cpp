@@ -13,7 +13,7 @@
 #include "tests/support/test_system.h"
 #include "textio/free_form_output.h"
 #include "textio/run.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 // One statement of `variables.size()` variables on `unit`; values stored
 // before a failure stay in `variables`.
 int readStatement(textio::Runtime& run, int unit, std::vector<double>& variables) {
-    textio::FreeFormReader reader(run);
     try {
-        reader.beginRead(unit);
-        for (double& variable : variables) reader.readReal(variable);
-        reader.endRead();
+        textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
+        for (double& variable : variables) reader.inputReal(variable);
+        reader.end();
     } catch (const support::RaisedError& raised) {
         return raised.errorNumber;
     }
@@ -137,11 +136,10 @@ TEST(ConsoleLine, FailureNamesTheConsole) {
     support::TestSystem sys;
     sys.input = "abc\n";
     textio::Runtime run(sys, support::throwRaisedError);
-    textio::FreeFormReader reader(run);
     double epoch = 0.0;
     const support::RaisedError raised = support::expectFailure([&] {
-        reader.beginRead(consoleInputUnit);
-        reader.readReal(epoch);
+        textio::FreeFormReader reader = textio::beginFreeFormInput(run, consoleInputUnit);
+        reader.inputReal(epoch);
     });
     EXPECT_EQ(raised.prefix, 'F');
     EXPECT_EQ(raised.errorNumber, 6103);
@@ -162,7 +160,7 @@ TEST(ConsoleLine, TheTypedLineEndsThePromptLine) {
     const Outcome epoch = readOne(run, consoleInputUnit);
     EXPECT_EQ(epoch.value, 1500.0);
     EXPECT_EQ(sys.output, "Give Time (0 to 1900 AD):\r\n");
-    EXPECT_FALSE(run.console().lineEndPending());
+    EXPECT_FALSE(run.units().console().lineEndPending());
 }
 
 struct FileCase {

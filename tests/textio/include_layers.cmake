@@ -1,12 +1,67 @@
 # cmake -DDIR=<directory> -P include_layers.cmake
+# cmake -DTREE=<source tree> -P include_layers.cmake
 #
-# Fails when two files of DIR depend on each other through their
+# With DIR: fails when two files of DIR depend on each other through their
 # "textio/..." includes, directly or round a loop.  A .cpp and its .h count
 # as one file, so a header and its source may include each other freely.
+#
+# With TREE: fails when a file of the tree includes a project header that
+# its part may not use.  The program includes the layer's face alone (and
+# the platform's choice of system); the layer includes only itself and the
+# platform's seam; the platform only itself; a benchmark the layer, the
+# platform and the tests' shared support, never a test's own files; a
+# test anything but the benchmarks.
 cmake_minimum_required(VERSION 3.25)
 
+if(DEFINED TREE)
+  get_filename_component(TREE "${TREE}" ABSOLUTE)
+  # Each part: its directory, then the includes it may use (a prefix, or a
+  # whole name), separated by |.
+  set(parts
+      "app=app/|textio/io_api.h|platform/native_system.h"
+      "textio=textio/|platform/system.h"
+      "platform=platform/"
+      "bench=bench/|textio/|platform/|tests/support/"
+      "tests=tests/|textio/|platform/|app/")
+  set(faults "")
+  set(checked 0)
+  foreach(part IN LISTS parts)
+    string(REPLACE "=" ";" pair "${part}")
+    list(GET pair 0 dir)
+    list(GET pair 1 allowed)
+    string(REPLACE "|" ";" allowed "${allowed}")
+    file(GLOB_RECURSE sources RELATIVE "${TREE}" "${TREE}/${dir}/*.h" "${TREE}/${dir}/*.cpp"
+         "${TREE}/${dir}/*.h.in")
+    foreach(source IN LISTS sources)
+      math(EXPR checked "${checked} + 1")
+      file(STRINGS "${TREE}/${source}" lines
+           REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app|textio|platform|bench|tests)/")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
+        set(ok FALSE)
+        foreach(prefix IN LISTS allowed)
+          string(FIND "${used}" "${prefix}" at)
+          if(at EQUAL 0)
+            set(ok TRUE)
+          endif()
+        endforeach()
+        if(NOT ok)
+          list(APPEND faults "${source} includes ${used}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " named)
+    message(FATAL_ERROR "include against the layering:\n  ${named}")
+  endif()
+  message(STATUS "every include of the ${checked} files of ${TREE} keeps to its layer")
+  return()
+endif()
+
 if(NOT DEFINED DIR)
-  message(FATAL_ERROR "usage: cmake -DDIR=<directory> -P include_layers.cmake")
+  message(FATAL_ERROR "usage: cmake -DDIR=<directory> -P include_layers.cmake, "
+                      "or -DTREE=<source tree>")
 endif()
 
 get_filename_component(DIR "${DIR}" ABSOLUTE)

@@ -13,7 +13,7 @@
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
 #include "textio/free_form_output.h"
-#include "textio/open_close.h"
+#include "textio/io_api.h"
 #include "textio/run.h"
 
 namespace {
@@ -50,10 +50,11 @@ struct StartedRun {
         textio::openUnit(run, 3, "kept.dat", 8);
         textio::writeFreeFormText(run, 3, {{"before", 6}});
     }
-    void statement(textio::EditedOutput& out, const std::string& format, int values) {
-        out.startEditedOutput(3, format.c_str(), static_cast<int>(format.size()));
-        for (int v = 0; v < values; ++v) out.addRealValue(v);
-        out.endEditedOutput();
+    void statement(const std::string& format, int values) {
+        textio::EditedOutput out =
+            textio::beginEditedOutput(run, 3, format.c_str(), static_cast<int>(format.size()));
+        for (int v = 0; v < values; ++v) out.outputReal(v);
+        out.end();
     }
 };
 
@@ -73,11 +74,10 @@ TEST_F(WithoutMemory, AnEditedStatementFailsWith6700AfterTheRecordsBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartedRun started;
-        textio::EditedOutput out(started.run);
-        ASSERT_TRUE(out.ready());
-        if (!c.firstFormat.empty()) started.statement(out, c.firstFormat, 1);
+        ASSERT_TRUE(started.run.editedOutputMemory().reserve());
+        if (!c.firstFormat.empty()) started.statement(c.firstFormat, 1);
         nothrowAllocationsFail = true;
-        EXPECT_EQ(exitStatusOf([&] { started.statement(out, c.format, c.values); }), 1);
+        EXPECT_EQ(exitStatusOf([&] { started.statement(c.format, c.values); }), 1);
         nothrowAllocationsFail = false;
         EXPECT_EQ(started.system.errors, noMemory);
         const std::string before = " before\r\n";
@@ -87,19 +87,18 @@ TEST_F(WithoutMemory, AnEditedStatementFailsWith6700AfterTheRecordsBefore) {
     }
 }
 
-// Memory that returns after a failed construction is taken by the statements.
-TEST_F(WithoutMemory, AnEditedOutputMadeWithoutMemoryIsNotReadyYetStillServes) {
+// Memory that returns after a failed reservation is taken by the statements.
+TEST_F(WithoutMemory, TheStatementsMemoryMissedAtFirstStillServesLater) {
     StartedRun started;
     nothrowAllocationsFail = true;
-    textio::EditedOutput out(started.run);
-    EXPECT_FALSE(out.ready());
-    EXPECT_EQ(exitStatusOf([&] { started.statement(out, "(F5.1)", 1); }), 1);
+    EXPECT_FALSE(started.run.editedOutputMemory().reserve());
+    EXPECT_EQ(exitStatusOf([&] { started.statement("(F5.1)", 1); }), 1);
     EXPECT_EQ(started.system.errors, noMemory);
 
     StartedRun again;
-    textio::EditedOutput later(again.run);
+    EXPECT_FALSE(again.run.editedOutputMemory().reserve());
     nothrowAllocationsFail = false;
-    again.statement(later, "(3F5.1)", 3);
+    again.statement("(3F5.1)", 3);
     EXPECT_EQ(exitStatusOf([&] { textio::stopRun(again.run); }), 0);
     EXPECT_EQ(again.system.errors, "");
     EXPECT_EQ(support::readFile("kept.dat"), " before\r\n   .0  1.0  2.0\r\n");

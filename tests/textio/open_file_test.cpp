@@ -161,7 +161,7 @@ TEST_F(OpenFile, AFailingCloseIsReportedWithItsCause) {
         EXPECT_EQ(raised.fileName, "closed.dat");
         EXPECT_EQ(raised.message, c.message);
         EXPECT_EQ(readFile("closed.dat"), " kept\r\n") << "the block was written before the close";
-        EXPECT_EQ(run.units().find(20), nullptr) << "the unit is closed all the same";
+        EXPECT_FALSE(run.units().connected(20)) << "the unit is closed all the same";
     }
 }
 
