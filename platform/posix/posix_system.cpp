@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/errno_failures.h"
+
 namespace platform {
 
 const PosixCalls& systemCalls() {
@@ -32,33 +34,10 @@ const PosixCalls& systemCalls() {
 
 namespace {
 
-int descriptorOf(Stream stream) {
-    switch (stream) {
-    case Stream::input: return STDIN_FILENO;
-    case Stream::output: return STDOUT_FILENO;
-    case Stream::error: return STDERR_FILENO;
-    }
-    return STDERR_FILENO;
-}
-
-Failure openFailure(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return Failure::notFound;
-    case EEXIST: return Failure::exists;
-    case EMFILE:
-    case ENFILE: return Failure::tooManyOpen;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP: return Failure::invalidName;
-    case ENOSPC:
-    case EDQUOT: return Failure::noSpace;  // no block or no inode left for a new file
-    case EIO: return Failure::ioError;
-    case ENOMEM: return Failure::noMemory;
-    // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO (a FIFO that nobody reads), ...
-    default: return Failure::accessDenied;
-    }
-}
+using errno_failures::descriptorOf;
+using errno_failures::openFailure;
+using errno_failures::openFlags;
+using errno_failures::wouldBlock;
 
 Failure writeFailure(int error) {
     switch (error) {
@@ -72,18 +51,7 @@ Failure writeFailure(int error) {
     }
 }
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
 int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
-
-int openFlags(Access access) {
-    switch (access) {
-    case Access::readWrite: return O_RDWR;
-    case Access::readOnly: return O_RDONLY;
-    case Access::writeOnly: return O_WRONLY;
-    }
-    return O_RDWR;
-}
 
 bool isFifo(const char* name) {
     struct stat info {};

@@ -9,39 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/errno_failures.h"
+
 namespace platform {
 namespace {
 
-int descriptorOf(Stream stream) {
-    switch (stream) {
-    case Stream::input: return STDIN_FILENO;
-    case Stream::output: return STDOUT_FILENO;
-    case Stream::error: return STDERR_FILENO;
-    }
-    return STDERR_FILENO;
-}
-
-// The WASI C library gives POSIX's numbers; ENOTCAPABLE is a name outside
-// the directories the program was given, or an operation its descriptor
-// has no right to, both a denial of access.
-Failure openFailure(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return Failure::notFound;
-    case EEXIST: return Failure::exists;
-    case EMFILE:
-    case ENFILE: return Failure::tooManyOpen;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-    case ELOOP: return Failure::invalidName;
-    case ENOSPC:
-    case EDQUOT: return Failure::noSpace;
-    case EIO: return Failure::ioError;
-    case ENOMEM: return Failure::noMemory;
-    default: return Failure::accessDenied;  // EACCES, EPERM, EROFS, EISDIR, ENOTCAPABLE, ENXIO, ...
-    }
-}
+using errno_failures::descriptorOf;
+using errno_failures::openFailure;
+using errno_failures::openFlags;
+using errno_failures::wouldBlock;
 
 Failure writeFailure(int error) {
     switch (error) {
@@ -54,21 +30,10 @@ Failure writeFailure(int error) {
     }
 }
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
 // A stream without positions: its reads and writes take no offset.
 bool withoutPositions(int error) { return error == ESPIPE || error == ENOTCAPABLE; }
 
 int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
-
-int openFlags(Access access) {
-    switch (access) {
-    case Access::readWrite: return O_RDWR;
-    case Access::readOnly: return O_RDONLY;
-    case Access::writeOnly: return O_WRONLY;
-    }
-    return O_RDWR;
-}
 
 // A file that is a stream between processes: the host's FIFO, which WASI
 // shows as a socket.

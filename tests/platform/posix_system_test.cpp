@@ -231,7 +231,8 @@ TEST_F(FaultySystem, OpenAndCloseFailuresKeepTheirCause) {
         {ENOSPC, Failure::noSpace},      {EDQUOT, Failure::noSpace},
         {EIO, Failure::ioError},         {EACCES, Failure::accessDenied},
         {ENOENT, Failure::notFound},     {EMFILE, Failure::tooManyOpen},
-        {ENAMETOOLONG, Failure::invalidName},
+        {ENAMETOOLONG, Failure::invalidName}, {EILSEQ, Failure::invalidName},
+        {ETXTBSY, Failure::accessDenied},
     };
     for (const Case& c : opens) {
         SCOPED_TRACE(c.error);
