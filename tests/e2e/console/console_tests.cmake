@@ -5,34 +5,9 @@
 set(console_here ${CMAKE_CURRENT_LIST_DIR})
 set(console_root ${console_here}/../../..)
 
-include(ExternalProject)
-set(linux_program_build ${CMAKE_CURRENT_BINARY_DIR}/linux-program)
-ExternalProject_Add(linux_program
-  SOURCE_DIR ${console_root}
-  BINARY_DIR ${linux_program_build}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-             -DTALVORIN_WERROR=${TALVORIN_WERROR}
-             -DTALVORIN_TESTS=OFF
-             -DTALVORIN_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target coeff_talvorin-7
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON)
-set(linux_program ${linux_program_build}/app/coeff_talvorin-7)
-
-# A Python 3 that has pyte, the terminal emulator that renders the console
-# (Debian's python3-pyte is for the system's own Python).
-set(TALVORIN_PYTHON "" CACHE FILEPATH "A Python 3 interpreter with the pyte module")
-if(NOT TALVORIN_PYTHON)
-  find_program(path_python python3)
-  foreach(candidate ${path_python} /usr/bin/python3)
-    execute_process(COMMAND ${candidate} -c "import pyte" RESULT_VARIABLE no_pyte
-                    OUTPUT_QUIET ERROR_QUIET)
-    if(no_pyte EQUAL 0)
-      set(TALVORIN_PYTHON ${candidate} CACHE FILEPATH "A Python 3 interpreter with the pyte module" FORCE)
-      break()
-    endif()
-  endforeach()
-endif()
+include(${console_root}/cmake/linux_reference.cmake)
+talvorin_linux_program(linux_program ${console_root} linux_program)
+talvorin_find_pyte_python()
 if(NOT TALVORIN_PYTHON)
   message(FATAL_ERROR "The console tests need Python 3 with pyte (apt-get install python3-pyte)")
 endif()
