@@ -18,6 +18,11 @@ constexpr std::array<std::string_view, talvorin::valuesPerNode> valueNames = {
     "eg00", "eg10", "eg11", "eh11", "eg20", "eg21", "eh21", "eg22", "eh22",
 };
 
+// "1 value", "2 values".
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool aboveAscii(char c) { return static_cast<unsigned char>(c) > 0x7F; }
@@ -87,6 +92,7 @@ void addNullValues(const ReadRecord& record, std::vector<Finding>& out) {
     std::vector<Finding> found;
     for (std::size_t i = 0; i < record.tableValues(); ++i) {
         if (record.taken[i].outcome != Outcome::null) continue;
+        if (record.slash && record.taken[i].place == *record.slash) continue;  // the slash's own
         found.push_back({record.taken[i].place, Kind::warning,
                          "a null value: " + valueName(i) + " keeps 0.0", {}});
     }
@@ -98,9 +104,15 @@ void addNullValues(const ReadRecord& record, std::vector<Finding>& out) {
 }
 
 void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
-    const auto first = std::find_if(record.taken.begin(), record.taken.end(),
-                                    [](const Taken& t) { return t.outcome == Outcome::afterSlash; });
-    if (!record.slash || first == record.taken.end()) return;
+    if (!record.slash) return;
+    // From the value that the slash itself ends, when its text is empty.
+    const std::uint64_t slash = *record.slash;
+    const auto first = std::find_if(record.taken.begin(), record.taken.end(), [slash](const Taken& t) {
+        return t.outcome == Outcome::afterSlash || (t.outcome == Outcome::null && t.place == slash);
+    });
+    if (first == record.taken.end() || first - record.taken.begin() >= static_cast<std::ptrdiff_t>(tableSize)) {
+        return;
+    }
     const auto index = static_cast<std::size_t>(first - record.taken.begin());
     out.push_back({*record.slash, Kind::warning,
                    "a slash ends the reading: the " + std::to_string(tableSize - index) +
@@ -113,6 +125,8 @@ void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
 void addLineCounts(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
     std::map<std::size_t, std::pair<std::size_t, std::uint64_t>> lines;  // line: count, first place
     for (const Taken& taken : record.taken) {
+        if (taken.outcome == Outcome::afterSlash) continue;
+        if (record.slash && taken.place == *record.slash) continue;  // the slash's own null value
         auto& line = lines.try_emplace(source.lineOf(taken.place), 0, taken.place).first->second;
         ++line.first;
     }
@@ -148,8 +162,8 @@ void addLineCounts(const SourceText& source, const ReadRecord& record, std::vect
 void addValuesBeyond(const ReadRecord& record, std::vector<Finding>& out) {
     if (record.valuesBeyond() == 0) return;
     out.push_back({record.taken[tableSize].place, Kind::warning,
-                   std::to_string(record.valuesBeyond()) +
-                       " values after the 6858th are never read: the table is 381 nodes of 18 values",
+                   counted(record.valuesBeyond(), "value after the 6858th is", "values after the 6858th are") +
+                       " never read: the table is 381 nodes of 18 values",
                    {{record.taken[tableSize - 1].place,
                      "the table's last value, " + valueName(tableSize - 1) + ", is this one"}}});
 }
@@ -158,7 +172,7 @@ void addValuesBeyond(const ReadRecord& record, std::vector<Finding>& out) {
 // file that is not what it seems: a byte-order mark, a byte above 0x7F, a
 // carriage return alone.
 void addOddBytes(const SourceText& source, std::uint64_t from, std::uint64_t to,
-                 std::vector<Finding>& found) {
+                 bool carriageReturns, std::vector<Finding>& found) {
     const std::string& bytes = source.bytes();
     for (std::uint64_t i = from; i < to && i < bytes.size(); ++i) {
         if (bytes.compare(i, 3, "\xEF\xBB\xBF") == 0) {
@@ -169,7 +183,7 @@ void addOddBytes(const SourceText& source, std::uint64_t from, std::uint64_t to,
                              "a byte above 0x7F (" + hexByte(bytes[i]) +
                                  ") in text that the program never reads",
                              {}});
-        } else if (source.loneCarriageReturn(i)) {
+        } else if (carriageReturns && source.loneCarriageReturn(i)) {
             found.push_back({i, Kind::warning, "a carriage return alone in text that the program never reads", {}});
         }
     }
@@ -196,7 +210,8 @@ void addUnreadText(const SourceText& source, const ReadRecord& record, std::vect
         if (end > passed.from && bytes[end - 1] == '\n') --end;
         if (end > passed.from && bytes[end - 1] == '\r') --end;
         std::uint64_t from = passed.from;
-        if (source.loneCarriageReturn(from)) {
+        const bool lost = source.loneCarriageReturn(from);
+        if (lost) {
             const bool text = std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(from),
                                           bytes.begin() + static_cast<std::ptrdiff_t>(end),
                                           [](char c) { return c != ' ' && c != '\t' && c != '\r'; });
@@ -208,9 +223,9 @@ void addUnreadText(const SourceText& source, const ReadRecord& record, std::vect
             }
             ++from;
         }
-        addOddBytes(source, from, end, odd);
+        addOddBytes(source, from, end, !lost, odd);  // a lost stretch is named once
     }
-    addOddBytes(source, tableEnd, source.size(), odd);
+    addOddBytes(source, tableEnd, source.size(), true, odd);
     addCapped(out, std::move(lostLines), "carriage returns alone");
     addCapped(out, std::move(odd), "such bytes");
 }
@@ -294,15 +309,15 @@ std::string summary(const std::vector<Finding>& findings, const ReadRecord& reco
         nulls += outcome == Outcome::null;
         afterSlash += outcome == Outcome::afterSlash;
     }
-    std::string text = "6858 values read: " + std::to_string(numbers) + " numbers, " +
-                       std::to_string(nulls) + " null values";
+    std::string text = "6858 values read: " + counted(numbers, "number", "numbers") + ", " +
+                       counted(nulls, "null value", "null values");
     if (afterSlash > 0) text += ", " + std::to_string(afterSlash) + " kept after a slash";
     if (record.valuesBeyond() > 0) {
-        text += "; " + std::to_string(record.valuesBeyond()) + " values after them never read";
+        text += "; " + counted(record.valuesBeyond(), "value", "values") + " after them never read";
     }
     std::size_t warnings = 0;
     for (const Finding& finding : findings) warnings += finding.kind == Kind::warning;
-    return text + "; " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    return text + "; " + counted(warnings, "warning", "warnings");
 }
 
 constexpr std::string_view kindName(Kind kind) {
