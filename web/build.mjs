@@ -1,8 +1,9 @@
-// Bundles the page into one HTML file: the program's WebAssembly, the demo
-// coefficient file, the scripts and the styles all inside it.
+// Bundles the page into one HTML file: the program's WebAssembly, the
+// checker's, the demo coefficient file, the scripts and the styles all
+// inside it.
 //
-//   node build.mjs --wasm PROGRAM.wasm --coefficients KVR_coeff_00.inp --out PAGE.html
-//                  [--modules NODE_MODULES]
+//   node build.mjs --wasm PROGRAM.wasm --checker CHECKER.wasm --coefficients KVR_coeff_00.inp
+//                  --out PAGE.html [--modules NODE_MODULES]
 //
 // The packages come from NODE_MODULES, as `npm ci` installed them from
 // package-lock.json (by default web/node_modules).
@@ -15,29 +16,35 @@ const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
   options: {
     wasm: { type: "string" },
+    checker: { type: "string" },
     coefficients: { type: "string" },
     out: { type: "string" },
     modules: { type: "string", default: join(here, "node_modules") },
   },
 });
-for (const name of ["wasm", "coefficients", "out"]) {
+for (const name of ["wasm", "checker", "coefficients", "out"]) {
   if (!values[name]) throw new Error(`build.mjs: --${name} is missing`);
 }
 const modules = resolve(values.modules);
 const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js")).href);
 
-// The program and the demo data come in as bytes, under names of their own.
+// The program and the demo data come in as bytes, under names of their own;
+// the checker as base64 text, which the page decodes at its first check.
 const embedded = {
   "talvorin:program-wasm": values.wasm,
+  "talvorin:checker-wasm": values.checker,
   "talvorin:demo-coefficients": values.coefficients,
 };
+const loaders = { "talvorin:checker-wasm": "base64" };
 const embedding = {
   name: "embedded files",
   setup(builder) {
-    builder.onResolve({ filter: /^talvorin:/ }, (args) => ({ path: embedded[args.path], namespace: "embedded" }));
+    builder.onResolve({ filter: /^talvorin:/ }, (args) => ({
+      path: embedded[args.path], namespace: "embedded", pluginData: loaders[args.path] ?? "binary",
+    }));
     builder.onLoad({ filter: /.*/, namespace: "embedded" }, (args) => ({
       contents: readFileSync(args.path),
-      loader: "binary",
+      loader: args.pluginData,
     }));
   },
 };

@@ -45,6 +45,11 @@ function ownCoefficients(demo) {
   return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
 }
 
+// The demo data as a spreadsheet set to a decimal comma exports it.
+function decimalCommaCoefficients(demo) {
+  return Buffer.from(demo.toString("latin1").replace(/\./g, ","), "latin1");
+}
+
 // A coefficient file with a value that is no number, deep in its table.
 function badCoefficients(demo) {
   const lines = demo.toString("latin1").split("\n");
@@ -72,6 +77,10 @@ const CASES = {
     expect: (run) => {
       assert.equal(run.status, 0);
       assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
+      // The demo data, checked once the program waited for its epoch.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.match(run.checked.verdict, /^The demonstration data: /);
+      assert.equal(run.plotted.marks, 9);
     },
   },
   // The line is edited as at a terminal before the program gets it.
@@ -106,6 +115,41 @@ const CASES = {
     expect: (run, demoReport) => {
       assert.equal(run.status, 0);
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
+      // A clean file: no finding, said to be clean, and its curves drawn.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.deepEqual(run.checked.findings, []);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+    },
+  },
+  // A file exported with decimal commas: before any epoch is typed, its
+  // warning on line 1 and its misread curves; then the run as at Linux, and
+  // the last run's epoch marked on every curve.
+  decimal_comma_file_is_shown_before_it_runs: {
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line], ["warning", "1"], JSON.stringify(first));
+      assert.match(first.text, /decimal comma/i);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+    },
+  },
+  // An epoch typed with a decimal comma: the program's dialogue as ever,
+  // and the page's notice of the epoch the report says it used.
+  decimal_comma_in_the_epoch_gets_its_notice: {
+    steps: [line("1500,5")],
+    notice: true,
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.match(run.notice, /"1500,5"/);
+      assert.match(run.notice, /the epoch 1500\.0 AD/);
+      assert.match(run.notice, /"Time:  1500\.0AD"/);
+      assert.match(run.notice, /decimal separator is a point/);
     },
   },
   // An overflow in the arithmetic: the M6104 report where the Linux
@@ -202,6 +246,21 @@ async function waitForText(page, text, times) {
   }
 }
 
+// The checker's findings on the file the program runs on, and the plot's
+// panels, once its check has ended.
+async function checkedFile(page) {
+  await page.waitForFunction(() => !["checking", undefined].includes(document.getElementById("findings").dataset.state),
+    null, { timeout: DEADLINE });
+  return page.evaluate(() => ({
+    state: document.getElementById("findings").dataset.state,
+    verdict: document.getElementById("findings-verdict").textContent,
+    findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
+      kind: item.dataset.kind, line: item.dataset.line, column: item.dataset.column, text: item.textContent,
+    })),
+    panels: document.querySelectorAll("#plot-panels svg[data-series]").length,
+  }));
+}
+
 // Drops the file on the page as a file manager's drag does.
 async function dropFile(page, path) {
   const bytes = readFileSync(path).toString("base64");
@@ -270,6 +329,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
+      const checked = await checkedFile(page);
       await page.locator(".xterm").click();
       for (const s of testCase.before ?? []) {
         if (s.click) {
@@ -299,7 +359,15 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         assert.equal(download.suggestedFilename(), REPORT);
         report = readFileSync(await download.path());
       }
-      return { page, status, report, context };
+      const shown = await page.evaluate(() => {
+        const element = (id) => document.getElementById(id);
+        return {
+          reportText: element("report-view").hidden ? null : element("report-text").textContent,
+          notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
+          plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
+        };
+      });
+      return { page, status, report, context, checked, ...shown };
     } catch (error) {
       await context.close();
       throw error;
@@ -352,6 +420,11 @@ async function runCase(args, name) {
         assert.deepEqual(web.report, linux.report, "the report");
         assert.equal(web.status, linux.status, "the exit status");
       }
+      // The report is on the page as text, as the run left it; the notice
+      // of a decimal comma in the epoch only where one was typed.
+      const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
+      assert.equal(web.reportText, reportText, "the report's text on the page");
+      assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
       testCase.expect({ ...web, lines: screen.lines }, demoReport);
     } finally {
       await web.context.close();

@@ -4,6 +4,7 @@ import { Terminal } from "@xterm/xterm";
 
 import demoCoefficients from "talvorin:demo-coefficients";
 import programWasm from "talvorin:program-wasm";
+import { FileView } from "./file_view.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
 
 const COLUMNS = 80;
@@ -24,6 +25,8 @@ class Page {
     this.terminal.open(element("terminal"));
     this.terminal.onData((text) => this.run && this.run.type(text));
     this.coefficients = { bytes: demoCoefficients, name: null };
+    this.fileView = new FileView();
+    this.fileView.checkLater(demoCoefficients, null);
     this.module = null;
     this.run = null;
     this.reportUrl = null;
@@ -59,9 +62,19 @@ class Page {
     this.choose(bytes, file.name);
   }
 
-  // A chosen coefficient file is the program's from the run that starts now on.
-  choose(bytes, name) {
-    this.coefficients = { bytes, name };
+  // A chosen coefficient file is the program's from the run that starts now
+  // on, once the checker has looked at it (the demo data is checked while
+  // the program waits for its epoch).
+  async choose(bytes, name) {
+    const choice = { bytes, name };
+    this.choice = choice;
+    if (name === null) {
+      this.fileView.checkLater(bytes, name);
+    } else {
+      await this.fileView.checkNow(bytes, name);
+      if (choice !== this.choice) return;
+    }
+    this.coefficients = choice;
     element("coefficient-source").textContent = name === null
       ? `the demonstration data built into this page (${bytes.length} bytes)`
       : `your file "${name}" (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
@@ -86,6 +99,7 @@ class Page {
     if (this.run) this.run.stop();
     this.offerReport(null);
     element("no-report").hidden = true;
+    this.fileView.runStarts();
     this.terminal.reset();
     this.terminal.focus();
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
@@ -96,16 +110,18 @@ class Page {
       module: this.module,
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
+      onRead: () => this.fileView.programWaits(),
     });
     this.run = run;
     const outcome = await run.run();
     if (number !== this.runNumber) return;
     // The screen shows all the run wrote before its end is told.
-    this.terminal.write("", () => this.finish(outcome));
+    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.linesRead));
   }
 
-  finish(outcome) {
+  finish(outcome, coefficients, linesRead) {
     this.offerReport(outcome.report);
+    this.fileView.runEnded(coefficients, outcome.report, linesRead);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {
       // A trap of the WebAssembly (an abort, say) or a fault of the page.

@@ -1,0 +1,143 @@
+// What the page shows of the coefficient file and of the last run beside
+// the terminal: the checker's findings on the file, the plot of its nine
+// series as the program reads them, the last run's report as text, and the
+// notice for a decimal comma in the typed epoch.
+import checkerWasm from "talvorin:checker-wasm";
+
+import { Check } from "./checker_run.js";
+import { acceptedLine, showEpochNotice } from "./epoch_notice.js";
+import { showFindings } from "./findings.js";
+import { hidePlot, parseTable, showPlot } from "./plot.js";
+import { reportEpoch, reportSet, reportText } from "./report_view.js";
+
+const element = (id) => document.getElementById(id);
+
+// The checker comes in the page as base64 text, decoded and compiled at its
+// first check: the program's start does not wait for it.
+function compileChecker() {
+  const bytes = Uint8Array.from(atob(checkerWasm), (c) => c.charCodeAt(0));
+  return WebAssembly.compile(bytes);
+}
+
+export class FileView {
+  constructor() {
+    this.checker = null;
+    this.check = null;  // the check under way or done, for `file`
+    this.file = null;  // {bytes, name} of the file the page shows
+    this.result = null;  // the check's result: {status, output, table}
+    this.table = null;  // the file's table, parsed
+    this.mark = null;  // the last run's {epoch, set}, on this file
+    this.deferred = null;  // a file to check once the program waits for its epoch
+    this.findings = {
+      section: element("findings"), verdict: element("findings-verdict"),
+      list: element("findings-list"), summary: element("findings-summary"),
+    };
+    this.plot = {
+      section: element("plot"), panels: element("plot-panels"), caption: element("plot-caption"),
+      summary: element("plot-summary").querySelector("tbody"), spotHeading: element("plot-spot-heading"),
+      table: element("plot-table"), save: element("plot-save"),
+    };
+  }
+
+  // The file the program runs on from now on; its check starts at once.
+  // Resolves when the check has ended, its findings shown.
+  async checkNow(bytes, name) {
+    this.deferred = null;
+    this.begin(bytes, name);
+    const check = this.check;
+    if (!this.checker) this.checker = compileChecker();
+    check.start(this.checker);
+    await this.shown(check);
+  }
+
+  // The same for a file the program starts on before it is checked (the
+  // demo data): the check waits until the program waits for its epoch.
+  checkLater(bytes, name) {
+    this.begin(bytes, name);
+    this.deferred = this.check;
+  }
+
+  // The program waits for a typed line: a check put off runs now, once the
+  // page has drawn the prompt (the terminal draws what it was given at the
+  // next frame; the check begins after the frame that follows).
+  programWaits() {
+    const check = this.deferred;
+    if (!check) return;
+    this.deferred = null;
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
+      if (check !== this.check) return;
+      if (!this.checker) this.checker = compileChecker();
+      check.start(this.checker);
+      this.shown(check);
+    }, 0)));
+  }
+
+  begin(bytes, name) {
+    if (this.check) this.check.stop();
+    this.file = { bytes, name };
+    this.check = new Check(bytes);
+    this.result = null;
+    this.table = null;
+    this.mark = null;
+    hidePlot(this.plot);
+    this.findings.section.hidden = false;
+    this.findings.section.dataset.state = "checking";
+    this.findings.verdict.textContent = `${this.title()}: being checked.`;
+    this.findings.list.replaceChildren();
+    this.findings.list.hidden = true;
+    this.findings.summary.textContent = "";
+  }
+
+  title() {
+    return this.file.name === null ? "The demonstration data" : `Your file "${this.file.name}"`;
+  }
+
+  async shown(check) {
+    let result = null;
+    let failure = null;
+    try {
+      result = await check.result;
+    } catch (error) {
+      failure = error;
+    }
+    if (check !== this.check) return;
+    if (failure !== null || result === null) {
+      this.findings.section.dataset.state = "unchecked";
+      this.findings.verdict.textContent = `${this.title()} could not be checked: ${failure}. The program runs on it all the same.`;
+      return;
+    }
+    this.result = result;
+    showFindings(this.findings, result, this.title());
+    this.table = result.table === null ? null : parseTable(result.table);
+    this.drawPlot();
+  }
+
+  drawPlot() {
+    if (this.table === null) {
+      hidePlot(this.plot);
+      return;
+    }
+    showPlot(this.plot, this.table, this.mark, `${this.title()}, as the program reads it`);
+  }
+
+  // A run starts: what the page showed of the last run is gone.
+  runStarts() {
+    element("report-view").hidden = true;
+    element("epoch-notice").hidden = true;
+  }
+
+  // A run has ended on `coefficients` with `report` (its bytes, or null)
+  // after reading `linesRead` from the terminal.
+  runEnded(coefficients, report, linesRead) {
+    const text = report === null ? null : reportText(report);
+    const view = element("report-view");
+    element("report-text").textContent = text ?? "";
+    element("report-empty").hidden = text !== "";
+    view.hidden = text === null;
+    showEpochNotice(element("epoch-notice"), acceptedLine(linesRead), text);
+    if (this.file === null || coefficients !== this.file.bytes) return;
+    const time = text === null ? null : reportEpoch(text);
+    this.mark = time === null || Number.isNaN(time.epoch) ? null : { epoch: time.epoch, set: reportSet(text) };
+    this.drawPlot();
+  }
+}
