@@ -11,6 +11,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
@@ -29,22 +30,27 @@ const modules = resolve(values.modules);
 const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js")).href);
 
 // The program and the demo data come in as bytes, under names of their own;
-// the checker as base64 text, which the page decodes at its first check.
+// the checker gzip-compressed, as base64 text, which the page decodes and
+// unpacks at its first check (the page is 140 KB smaller so, and opens
+// sooner).
 const embedded = {
   "talvorin:program-wasm": values.wasm,
-  "talvorin:checker-wasm": values.checker,
+  "talvorin:checker-wasm-gzip": values.checker,
   "talvorin:demo-coefficients": values.coefficients,
 };
-const loaders = { "talvorin:checker-wasm": "base64" };
+const loaders = { "talvorin:checker-wasm-gzip": "base64" };
+const contents = {
+  "talvorin:checker-wasm-gzip": (bytes) => gzipSync(bytes, { level: 9 }),
+};
 const embedding = {
   name: "embedded files",
   setup(builder) {
     builder.onResolve({ filter: /^talvorin:/ }, (args) => ({
-      path: embedded[args.path], namespace: "embedded", pluginData: loaders[args.path] ?? "binary",
+      path: embedded[args.path], namespace: "embedded", pluginData: args.path,
     }));
     builder.onLoad({ filter: /.*/, namespace: "embedded" }, (args) => ({
-      contents: readFileSync(args.path),
-      loader: args.pluginData,
+      contents: (contents[args.pluginData] ?? ((bytes) => bytes))(readFileSync(args.path)),
+      loader: loaders[args.pluginData] ?? "binary",
     }));
   },
 };

@@ -206,6 +206,13 @@ const CASES = {
     expect: (run) => {
       assert.equal(run.status, 1);
       assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
+      // The checker names the place before the run: the value's line and
+      // column, as an error; no table, so no plot.
+      assert.equal(run.checked.state, "errors", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
+      assert.match(first.text, /F6103/);
+      assert.equal(run.checked.panels, 0);
     },
   },
 };

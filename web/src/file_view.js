@@ -2,7 +2,7 @@
 // the terminal: the checker's findings on the file, the plot of its nine
 // series as the program reads them, the last run's report as text, and the
 // notice for a decimal comma in the typed epoch.
-import checkerWasm from "talvorin:checker-wasm";
+import checkerGzip from "talvorin:checker-wasm-gzip";
 
 import { Check } from "./checker_run.js";
 import { acceptedLine, showEpochNotice } from "./epoch_notice.js";
@@ -12,11 +12,13 @@ import { reportEpoch, reportSet, reportText } from "./report_view.js";
 
 const element = (id) => document.getElementById(id);
 
-// The checker comes in the page as base64 text, decoded and compiled at its
-// first check: the program's start does not wait for it.
-function compileChecker() {
-  const bytes = Uint8Array.from(atob(checkerWasm), (c) => c.charCodeAt(0));
-  return WebAssembly.compile(bytes);
+// The checker comes in the page gzip-compressed, as base64 text, decoded,
+// unpacked and compiled at its first check: the program's start does not
+// wait for it.
+async function compileChecker() {
+  const packed = Uint8Array.from(atob(checkerGzip), (c) => c.charCodeAt(0));
+  const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
 }
 
 export class FileView {
@@ -44,6 +46,7 @@ export class FileView {
   async checkNow(bytes, name) {
     this.deferred = null;
     this.begin(bytes, name);
+    this.findings.section.hidden = false;
     const check = this.check;
     if (!this.checker) this.checker = compileChecker();
     check.start(this.checker);
@@ -51,7 +54,8 @@ export class FileView {
   }
 
   // The same for a file the program starts on before it is checked (the
-  // demo data): the check waits until the program waits for its epoch.
+  // demo data): the check waits until the program waits for its epoch, and
+  // the findings are shown when it has ended.
   checkLater(bytes, name) {
     this.begin(bytes, name);
     this.deferred = this.check;
@@ -80,7 +84,7 @@ export class FileView {
     this.table = null;
     this.mark = null;
     hidePlot(this.plot);
-    this.findings.section.hidden = false;
+    this.findings.section.hidden = true;
     this.findings.section.dataset.state = "checking";
     this.findings.verdict.textContent = `${this.title()}: being checked.`;
     this.findings.list.replaceChildren();
@@ -101,6 +105,7 @@ export class FileView {
       failure = error;
     }
     if (check !== this.check) return;
+    this.findings.section.hidden = false;
     if (failure !== null || result === null) {
       this.findings.section.dataset.state = "unchecked";
       this.findings.verdict.textContent = `${this.title()} could not be checked: ${failure}. The program runs on it all the same.`;
