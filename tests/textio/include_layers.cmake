@@ -11,9 +11,9 @@
 # second client of the layer, includes the layer's own headers, the
 # platform and the program's table, and nothing else of the program; the
 # layer includes only itself and the platform's seam; the platform only
-# itself; a benchmark the layer, the platform, the checker and the tests'
-# shared support, never a test's own files; a test anything but the
-# benchmarks.
+# itself; a benchmark the layer, the platform, the checker, the program's
+# table and the tests' shared support, never a test's own files; a test
+# anything but the benchmarks.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED TREE)
@@ -25,7 +25,7 @@ if(DEFINED TREE)
       "checker=checker/|textio/|platform/|app/coefficients.h"
       "textio=textio/|platform/system.h"
       "platform=platform/"
-      "bench=bench/|textio/|platform/|checker/|tests/support/"
+      "bench=bench/|textio/|platform/|checker/|app/coefficients.h|tests/support/"
       "tests=tests/|textio/|platform/|app/|checker/")
   set(faults "")
   set(checked 0)
