@@ -58,7 +58,10 @@ std::string tableText(const talvorin::CoefficientTable& table) {
                        "eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22\r\n";
     for (std::size_t n = 0; n < table.nodes.size(); ++n) {
         text += std::to_string(n * 5);  // the node's epoch, every 5 years from 0 AD
-        for (double value : table.nodes[n]) text += "," + shortestText(value);
+        for (double value : table.nodes[n]) {
+            text += ',';
+            text += shortestText(value);
+        }
         text += "\r\n";
     }
     return text;

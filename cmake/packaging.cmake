@@ -88,8 +88,8 @@ else()
   talvorin_install_compressed(${packaging_build_dir}/man/coeff_talvorin-7-check.1 ${CMAKE_INSTALL_MANDIR}/man1)
   get_property(compressed DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY talvorin_compressed_files)
   if(compressed)
-    # Built with the program, so that a build of the program alone
-    # (--target coeff_talvorin-7) has everything the install needs.
+    # Built with the program and with the checker, so that a build of the
+    # two alone (the release preset's targets) has everything the install needs.
     add_custom_target(compressed_documentation ALL DEPENDS ${compressed})
     add_dependencies(coeff_talvorin-7 compressed_documentation)
     add_dependencies(coeff_talvorin-7-check compressed_documentation)
