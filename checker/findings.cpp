@@ -72,7 +72,7 @@ void addDecimalCommas(const SourceText& source, const ReadRecord& record, std::v
     for (const Taken& taken : record.taken) {
         if (taken.outcome != Outcome::stored) continue;
         const std::string_view left = source.valueText(taken.place, wholeToken);
-        const std::uint64_t comma = taken.place + left.size();
+        const std::size_t comma = taken.place + left.size();
         if (left.empty() || comma + 1 >= bytes.size() || bytes[comma] != ',') continue;
         if (!isDigit(left.back()) || !isDigit(bytes[comma + 1])) continue;
         const std::string_view right = source.valueText(comma + 1, wholeToken);
@@ -106,7 +106,7 @@ void addNullValues(const ReadRecord& record, std::vector<Finding>& out) {
 void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
     if (!record.slash) return;
     // From the value that the slash itself ends, when its text is empty.
-    const std::uint64_t slash = *record.slash;
+    const std::size_t slash = *record.slash;
     const auto first = std::find_if(record.taken.begin(), record.taken.end(), [slash](const Taken& t) {
         return t.outcome == Outcome::afterSlash || (t.outcome == Outcome::null && t.place == slash);
     });
@@ -123,7 +123,7 @@ void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
 // Lines whose count of values differs from the rest of the file's, or is
 // no whole number of nodes nor a part of one.
 void addLineCounts(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
-    std::map<std::size_t, std::pair<std::size_t, std::uint64_t>> lines;  // line: count, first place
+    std::map<std::size_t, std::pair<std::size_t, std::size_t>> lines;  // line: count, first place
     for (const Taken& taken : record.taken) {
         if (taken.outcome == Outcome::afterSlash) continue;
         if (record.slash && taken.place == *record.slash) continue;  // the slash's own null value
@@ -137,7 +137,7 @@ void addLineCounts(const SourceText& source, const ReadRecord& record, std::vect
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; })->first;
     std::vector<Finding> found;
-    std::optional<std::uint64_t> firstUsual;
+    std::optional<std::size_t> firstUsual;
     for (const auto& [number, line] : lines) {
         if (line.first == usual) {
             if (!firstUsual) firstUsual = line.second;
@@ -171,10 +171,10 @@ void addValuesBeyond(const ReadRecord& record, std::vector<Finding>& out) {
 // Bytes that are no sign of harm in text the program never reads, but of a
 // file that is not what it seems: a byte-order mark, a byte above 0x7F, a
 // carriage return alone.
-void addOddBytes(const SourceText& source, std::uint64_t from, std::uint64_t to,
+void addOddBytes(const SourceText& source, std::size_t from, std::size_t to,
                  bool carriageReturns, std::vector<Finding>& found) {
     const std::string& bytes = source.bytes();
-    for (std::uint64_t i = from; i < to && i < bytes.size(); ++i) {
+    for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
         if (bytes.compare(i, 3, "\xEF\xBB\xBF") == 0) {
             found.push_back({i, Kind::warning, "a byte-order mark in text that the program never reads", {}});
             i += 2;
@@ -192,9 +192,9 @@ void addOddBytes(const SourceText& source, std::uint64_t from, std::uint64_t to,
 // The text that the steps to the next record pass over, and what follows the table.
 void addUnreadText(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
     const std::string& bytes = source.bytes();
-    std::uint64_t tableEnd = source.size();
+    std::size_t tableEnd = source.size();
     if (record.taken.size() >= tableSize) {
-        const std::uint64_t last = record.taken[tableSize - 1].place;
+        const std::size_t last = record.taken[tableSize - 1].place;
         for (const PassedRecord& passed : record.records) {
             if (passed.to > last) {
                 tableEnd = passed.to;
@@ -206,10 +206,10 @@ void addUnreadText(const SourceText& source, const ReadRecord& record, std::vect
     std::vector<Finding> odd;
     for (const PassedRecord& passed : record.records) {
         if (passed.from >= tableEnd) break;
-        std::uint64_t end = std::min(passed.to, source.size());
+        std::size_t end = std::min(passed.to, source.size());
         if (end > passed.from && bytes[end - 1] == '\n') --end;
         if (end > passed.from && bytes[end - 1] == '\r') --end;
-        std::uint64_t from = passed.from;
+        std::size_t from = passed.from;
         const bool lost = source.loneCarriageReturn(from);
         if (lost) {
             const bool text = std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(from),
@@ -265,7 +265,7 @@ std::vector<Note> causeNotes(const SourceText& source, const ReadRecord& record,
     case textio::error::endOfData: {
         note("the file holds " + std::to_string(record.taken.size()) +
              " values; the table needs 6858, 381 nodes of 18 values");
-        for (std::uint64_t i = 0; i < bytes.size(); ++i) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (!source.loneCarriageReturn(i)) continue;
             notes.push_back({i, "the lines end in a carriage return alone: the program ends a record "
                                 "there and passes over everything up to a line feed"});
@@ -291,7 +291,7 @@ bool programFails(const ReadRecord& record) {
     return record.failure && record.failure->variable < tableSize;
 }
 
-std::string placeText(std::string_view fileName, const SourceText& source, std::uint64_t place) {
+std::string placeText(std::string_view fileName, const SourceText& source, std::size_t place) {
     const LineColumn at = source.at(place);
     return std::string(fileName) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }

@@ -17,12 +17,12 @@ namespace checker {
 enum class Kind { error, warning, note };
 
 struct Note {
-    std::uint64_t place;
+    std::size_t place;
     std::string text;
 };
 
 struct Finding {
-    std::uint64_t place;
+    std::size_t place;
     Kind kind;
     std::string text;
     std::vector<Note> notes;

@@ -17,19 +17,19 @@ SourceText::SourceText(std::string bytes) : bytes_(std::move(bytes)) {
     }
 }
 
-LineColumn SourceText::at(std::uint64_t place) const {
-    place = std::min<std::uint64_t>(place, bytes_.size());
+LineColumn SourceText::at(std::size_t place) const {
+    place = std::min(place, bytes_.size());
     const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), place);
     const auto line = static_cast<std::size_t>(after - lineStarts_.begin());
     return {line, static_cast<std::size_t>(place - lineStarts_[line - 1]) + 1};
 }
 
-bool SourceText::loneCarriageReturn(std::uint64_t place) const {
+bool SourceText::loneCarriageReturn(std::size_t place) const {
     return place < bytes_.size() && bytes_[place] == '\r' &&
            (place + 1 == bytes_.size() || bytes_[place + 1] != '\n');
 }
 
-std::string_view SourceText::valueText(std::uint64_t place, std::size_t most) const {
+std::string_view SourceText::valueText(std::size_t place, std::size_t most) const {
     if (place >= bytes_.size()) return {};
     std::size_t end = place;
     const char first = bytes_[end];

@@ -23,19 +23,19 @@ public:
     explicit SourceText(std::string bytes);
 
     const std::string& bytes() const { return bytes_; }
-    std::uint64_t size() const { return bytes_.size(); }
+    std::size_t size() const { return bytes_.size(); }
     // A place past the end is the end.
-    LineColumn at(std::uint64_t place) const;
-    std::size_t lineOf(std::uint64_t place) const { return at(place).line; }
+    LineColumn at(std::size_t place) const;
+    std::size_t lineOf(std::size_t place) const { return at(place).line; }
     // A carriage return not followed by a line feed.
-    bool loneCarriageReturn(std::uint64_t place) const;
+    bool loneCarriageReturn(std::size_t place) const;
     // The text of one value from `place` up to the byte that ends it, at
     // most `most` bytes.
-    std::string_view valueText(std::uint64_t place, std::size_t most = 40) const;
+    std::string_view valueText(std::size_t place, std::size_t most = 40) const;
 
 private:
     std::string bytes_;
-    std::vector<std::uint64_t> lineStarts_;
+    std::vector<std::size_t> lineStarts_;
 };
 
 // The bytes that end a plain value: a blank, a tab, a comma, a slash, a

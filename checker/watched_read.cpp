@@ -21,7 +21,7 @@ void readCoefficientFile(textio::Terminator& terminator, textio::Unit& unit, Rea
     }
 }
 
-void noteFailure(ReadRecord& record, const textio::RunTimeError& failure, std::uint64_t dataSize) {
+void noteFailure(ReadRecord& record, const textio::RunTimeError& failure, std::size_t dataSize) {
     ReadFailure noted;
     noted.errorNumber = failure.errorNumber;
     noted.phrase = failure.message;

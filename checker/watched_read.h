@@ -26,20 +26,20 @@ enum class Outcome : std::uint8_t {
 // One variable of the statement: what it got, and where its value text
 // begins (for a repeat form, where its count begins).
 struct Taken {
-    std::uint64_t place;
+    std::size_t place;
     Outcome outcome;
 };
 
 struct PassedRecord {
-    std::uint64_t from;
-    std::uint64_t to;  // after the line feed
+    std::size_t from;
+    std::size_t to;  // after the line feed
 };
 
 // The failure that ended the reading, where it happened.
 struct ReadFailure {
     int errorNumber = 0;
     std::string phrase;
-    std::uint64_t place = 0;
+    std::size_t place = 0;
     std::size_t variable = 0;  // the index of the variable being read
 };
 
@@ -48,32 +48,34 @@ struct ReadFailure {
 struct ReadRecord {
     std::vector<Taken> taken;
     std::vector<PassedRecord> records;
-    std::optional<std::uint64_t> slash;
+    std::optional<std::size_t> slash;
     std::optional<ReadFailure> failure;
-    std::uint64_t place = 0;  // where the value being read begins
+    std::size_t place = 0;  // where the value being read begins
 
     std::size_t tableValues() const { return std::min(taken.size(), tableSize); }
     std::size_t valuesBeyond() const { return taken.size() - tableValues(); }
 };
 
-// Keeps what the reader tells in a ReadRecord.
+// Keeps what the reader tells in a ReadRecord.  Its places fit a size_t:
+// the checker holds the whole file in memory beside the reader.
 class ReadWatcher final : public textio::ReadObserver {
 public:
     explicit ReadWatcher(ReadRecord& record) : record_(record) {}
 
-    void valueBegins(std::uint64_t place) override { record_.place = place; }
+    void valueBegins(std::uint64_t place) override { record_.place = at(place); }
     void repeatForm(std::uint64_t, std::int32_t) override {}
     void stored() override { take(Outcome::stored); }
     void nullValue() override { take(Outcome::null); }
     void slash(std::uint64_t place) override {
-        if (!record_.slash) record_.slash = place;
+        if (!record_.slash) record_.slash = at(place);
     }
     void passedAfterSlash() override { take(Outcome::afterSlash); }
     void recordPassed(std::uint64_t from, std::uint64_t to) override {
-        record_.records.push_back({from, to});
+        record_.records.push_back({at(from), at(to)});
     }
 
 private:
+    static std::size_t at(std::uint64_t place) { return static_cast<std::size_t>(place); }
     void take(Outcome outcome) { record_.taken.push_back({record_.place, outcome}); }
     ReadRecord& record_;
 };
@@ -86,6 +88,6 @@ void readCoefficientFile(textio::Terminator& terminator, textio::Unit& unit, Rea
                          talvorin::CoefficientTable& table);
 
 // Notes `failure` as the end of the reading in `record`.
-void noteFailure(ReadRecord& record, const textio::RunTimeError& failure, std::uint64_t dataSize);
+void noteFailure(ReadRecord& record, const textio::RunTimeError& failure, std::size_t dataSize);
 
 }  // namespace checker

@@ -265,16 +265,16 @@ TEST_F(CheckerRun, TheTableIsWhatTheProgramHoldsForASpreadsheet) {
     std::getline(lines, line);
     EXPECT_EQ(line, "Time,g00,g10,g11,h11,g20,g21,h21,g22,h22,eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22\r");
     std::getline(lines, line);
-    EXPECT_EQ(line, "0,0.0015,1.001e-06,2.001e-06,3.001e-06,4.001e-06,5.001e-06,6.001e-06,"
-                    "7.001e-06,8.001e-06,9.001e-06,1.0001e-05,1.1001e-05,1.2001e-05,1.3001e-05,"
-                    "1.4001e-05,1.5001e-05,1.6001e-05,1.7001e-05\r");
+    EXPECT_EQ(line, "0,0.0015,1.001e-6,2.001e-6,3.001e-6,4.001e-6,5.001e-6,6.001e-6,"
+                    "7.001e-6,8.001e-6,9.001e-6,1.0001e-5,1.1001e-5,1.2001e-5,1.3001e-5,"
+                    "1.4001e-5,1.5001e-5,1.6001e-5,1.7001e-5\r");
     int count = 1;
     std::string last;
     for (; std::getline(lines, line); last = line) ++count;
     EXPECT_EQ(count, nodes);
-    EXPECT_EQ(last, "1900,1,1.381e-06,2.381e-06,3.381e-06,4.381e-06,5.381e-06,6.381e-06,7.381e-06,"
-                    "8.381e-06,9.381e-06,1.0381e-05,1.1381e-05,1.2381e-05,1.3381e-05,1.4381e-05,"
-                    "1.5381e-05,1.6381e-05,1.7381e-05\r");
+    EXPECT_EQ(last, "1900,1,1.381e-6,2.381e-6,3.381e-6,4.381e-6,5.381e-6,6.381e-6,7.381e-6,"
+                    "8.381e-6,9.381e-6,1.0381e-5,1.1381e-5,1.2381e-5,1.3381e-5,1.4381e-5,"
+                    "1.5381e-5,1.6381e-5,1.7381e-5\r");
 }
 
 TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
