@@ -93,6 +93,17 @@ class Terminal:
                 self.kill()
                 raise SystemExit("no %r on the screen:\n%s" % (text, self.shown()))
 
+    # The program shows its prompt and then, as its read begins, the line
+    # end that puts the cursor on the next line: keys typed between the two
+    # would be echoed after the prompt, where no user types them (a page's
+    # run writes both at once).
+    def wait_for_read(self):
+        deadline = time.monotonic() + DEADLINE
+        while self.screen.cursor.x != 0:
+            if time.monotonic() > deadline or not self.pump(0.05) and self.screen.cursor.x != 0:
+                self.kill()
+                raise SystemExit("the program's read never began:\n%s" % self.shown())
+
     def type(self, keys):
         for key in keys:
             os.write(self.master, bytes([key]))
@@ -133,10 +144,13 @@ def main():
         terminal = Terminal(os.path.abspath(args.program), directory, not args.no_signals)
         try:
             terminal.wait_for_text(PROMPT, 1)
+            terminal.wait_for_read()
             for keys, text, times in json.loads(args.steps):
                 terminal.type(keys.encode("latin-1"))
                 if text:
                     terminal.wait_for_text(text, times)
+                if text == PROMPT:
+                    terminal.wait_for_read()
             terminal.wait_for_end()
         finally:
             terminal.kill()
