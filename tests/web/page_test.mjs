@@ -120,6 +120,11 @@ const CASES = {
       assert.deepEqual(run.checked.findings, []);
       assert.equal(run.checked.panels, 9);
       assert.equal(run.plotted.marks, 9);
+      // In words for a screen reader: each series, and a row of the table.
+      assert.deepEqual(run.checked.labels.map((label) => label.split(":")[0]),
+        ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
+      assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
+      assert.equal(run.checked.summaryRows, 9);
     },
   },
   // A file exported with decimal commas: before any epoch is typed, its
@@ -128,6 +133,7 @@ const CASES = {
   decimal_comma_file_is_shown_before_it_runs: {
     coefficients: decimalCommaCoefficients,
     choose: true,
+    savePlot: true,
     steps: [line("1500")],
     expect: (run) => {
       assert.equal(run.status, 0);
@@ -137,6 +143,12 @@ const CASES = {
       assert.match(first.text, /decimal comma/i);
       assert.equal(run.checked.panels, 9);
       assert.equal(run.plotted.marks, 9);
+      // The plot saved: one SVG file of the nine panels, the run marked.
+      const head = run.plotFile.slice(0, 400);
+      assert.ok(head.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""), head);
+      assert.ok(head.includes("<title>Your file &quot;my_coefficients.inp&quot;, as the program reads it</title>"), head);
+      assert.equal(run.plotFile.match(/data-part="series"/g).length, 9);
+      assert.equal(run.plotFile.match(/data-part="epoch"/g).length, 9);
     },
   },
   // An epoch typed with a decimal comma: the program's dialogue as ever,
@@ -265,6 +277,9 @@ async function checkedFile(page) {
       kind: item.dataset.kind, line: item.dataset.line, column: item.dataset.column, text: item.textContent,
     })),
     panels: document.querySelectorAll("#plot-panels svg[data-series]").length,
+    // The plot's text alternative: each panel's words, the table's rows.
+    labels: [...document.querySelectorAll("#plot-panels svg[data-series]")].map((svg) => svg.getAttribute("aria-label")),
+    summaryRows: document.querySelectorAll("#plot-summary tbody tr").length,
   }));
 }
 
@@ -374,7 +389,13 @@ async function runPage(browser, args, coefficientsPath, testCase) {
           plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
         };
       });
-      return { page, status, report, context, checked, ...shown };
+      let plotFile = null;
+      if (testCase.savePlot) {
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
+        assert.equal(download.suggestedFilename(), "coeff_talvorin-7-plot.svg");
+        plotFile = readFileSync(await download.path(), "utf8");
+      }
+      return { page, status, report, context, checked, plotFile, ...shown };
     } catch (error) {
       await context.close();
       throw error;
