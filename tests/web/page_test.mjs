@@ -7,55 +7,27 @@
 // download, byte for byte, and the exit status) with the Linux program's at
 // a terminal of the same size for the same keys and the same coefficient
 // file (linux_terminal.py, rendered by pyte).  Nothing waits a fixed time:
-// each step waits for text on the screen, within a deadline.
+// each step waits for text on the screen, within a deadline.  The main
+// cases and that comparison are every browser's (page_cases.mjs).
 //
 //   node page_test.mjs --page PAGE.html --linux PROGRAM --python PYTHON
 //        --coefficients KVR_coeff_00.inp --modules NODE_MODULES [--case NAME]
 //   node page_test.mjs --list
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const DEADLINE = 60_000;  // milliseconds for one step
-const PROMPT = "Give Time (0 to 1900 AD):";
-const REPORT = "coeff_talvorin-7.dat";
+import {
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, line, ownCoefficients,
+  runCases, runLinux, sameScreen, shownFindings, shownRun, step,
+} from "./page_cases.mjs";
 
-// The keys a user presses, and the bytes a terminal sends for them.
-const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
-
-// One step: the keys typed (text, or the names of keys in KEY_BYTES), then
-// the text awaited on the screen, `times` times (none: the step waits for
-// nothing).
-const step = (keys, text = null, times = 1) => ({ keys, text, times });
 // A step that waits until the page has drawn `frames` frames while the
 // program is still running.
 const repaints = (frames) => ({ keys: [], text: null, times: 0, frames });
-const line = (text) => step([text, "Enter"]);
-
-// A coefficient file of the user's own: the demo data's lines in reverse
-// order, a table as valid as the demo's, with other values at each epoch.
-function ownCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  const last = lines.pop();
-  return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
-}
-
-// The demo data as a spreadsheet set to a decimal comma exports it.
-function decimalCommaCoefficients(demo) {
-  return Buffer.from(demo.toString("latin1").replace(/\./g, ","), "latin1");
-}
-
-// A coefficient file with a value that is no number, deep in its table.
-function badCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  lines[200] = lines[200].replace(/^(\S+ \S+ )(\S+)/, "$10.01x5y");
-  return Buffer.from(lines.join("\n"), "latin1");
-}
 
 // A coefficient file whose g10 goes from the largest doubles of one sign
 // to the other's between 1500 and 1505 AD: the interpolation's difference
@@ -70,19 +42,9 @@ function overflowingCoefficients(demo) {
   return Buffer.from(lines.join("\n"), "latin1");
 }
 
+// The cases every browser runs (page_cases.mjs), and Chromium's own.
 const CASES = {
-  // An epoch out of range is asked again; 1500 gives the report.
-  dialogue_out_of_range_then_1500: {
-    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 0);
-      assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
-      // The demo data, checked once the program waited for its epoch.
-      assert.equal(run.checked.state, "clean", run.checked.verdict);
-      assert.match(run.checked.verdict, /^The demonstration data: /);
-      assert.equal(run.plotted.marks, 9);
-    },
-  },
+  ...MAIN_CASES,
   // The line is edited as at a terminal before the program gets it.
   backspace_edits_the_typed_line: {
     steps: [step(["15000x", "Backspace", "Backspace", "Backspace", "0", "Enter"])],
@@ -99,70 +61,6 @@ const CASES = {
     steps: [step(["Control+z", "Enter"])],
     signals: false,
     expect: (run) => assert.equal(run.status, 1),
-  },
-  // Ctrl-C ends the run at once; the report is what the interrupt left.
-  // (At Linux, Ctrl-C drops the echo not yet shown: the typed digits are
-  // waited for, as a user sees them before the interrupt.)
-  control_c_interrupts_the_run: {
-    steps: [step(["123"], "\n123"), step(["Control+c"])],
-    expect: (run) => assert.equal(run.status, "interrupted"),
-  },
-  // The user's own file, chosen through the file input.
-  own_coefficient_file: {
-    coefficients: ownCoefficients,
-    choose: true,
-    steps: [line("1500")],
-    expect: (run, demoReport) => {
-      assert.equal(run.status, 0);
-      assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
-      // A clean file: no finding, said to be clean, and its curves drawn.
-      assert.equal(run.checked.state, "clean", run.checked.verdict);
-      assert.deepEqual(run.checked.findings, []);
-      assert.equal(run.checked.panels, 9);
-      assert.equal(run.plotted.marks, 9);
-      // In words for a screen reader: each series, and a row of the table.
-      assert.deepEqual(run.checked.labels.map((label) => label.split(":")[0]),
-        ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
-      assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
-      assert.equal(run.checked.summaryRows, 9);
-    },
-  },
-  // A file exported with decimal commas: before any epoch is typed, its
-  // warning on line 1 and its misread curves; then the run as at Linux, and
-  // the last run's epoch marked on every curve.
-  decimal_comma_file_is_shown_before_it_runs: {
-    coefficients: decimalCommaCoefficients,
-    choose: true,
-    savePlot: true,
-    steps: [line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 0);
-      assert.equal(run.checked.state, "warnings", run.checked.verdict);
-      const [first] = run.checked.findings;
-      assert.deepEqual([first.kind, first.line], ["warning", "1"], JSON.stringify(first));
-      assert.match(first.text, /decimal comma/i);
-      assert.equal(run.checked.panels, 9);
-      assert.equal(run.plotted.marks, 9);
-      // The plot saved: one SVG file of the nine panels, the run marked.
-      const head = run.plotFile.slice(0, 400);
-      assert.ok(head.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""), head);
-      assert.ok(head.includes("<title>Your file &quot;my_coefficients.inp&quot;, as the program reads it</title>"), head);
-      assert.equal(run.plotFile.match(/data-part="series"/g).length, 9);
-      assert.equal(run.plotFile.match(/data-part="epoch"/g).length, 9);
-    },
-  },
-  // An epoch typed with a decimal comma: the program's dialogue as ever,
-  // and the page's notice of the epoch the report says it used.
-  decimal_comma_in_the_epoch_gets_its_notice: {
-    steps: [line("1500,5")],
-    notice: true,
-    expect: (run) => {
-      assert.equal(run.status, 0);
-      assert.match(run.notice, /"1500,5"/);
-      assert.match(run.notice, /the epoch 1500\.0 AD/);
-      assert.match(run.notice, /"Time:  1500\.0AD"/);
-      assert.match(run.notice, /decimal separator is a point/);
-    },
   },
   // An overflow in the arithmetic: the M6104 report where the Linux
   // program gives it, after the same records.
@@ -210,44 +108,7 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
-  // A value that is no number: the program's run-time error on the screen.
-  bad_value_in_the_coefficient_file: {
-    coefficients: badCoefficients,
-    choose: true,
-    steps: [line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 1);
-      assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
-      // The checker names the place before the run: the value's line and
-      // column, as an error; no table, so no plot.
-      assert.equal(run.checked.state, "errors", run.checked.verdict);
-      const [first] = run.checked.findings;
-      assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
-      assert.match(first.text, /F6103/);
-      assert.equal(run.checked.panels, 0);
-    },
-  },
 };
-
-function keyBytes(keys) {
-  return keys.map((key) => KEY_BYTES[key] ?? key).join("");
-}
-
-function runLinux(args, coefficientsPath, testCase) {
-  const steps = testCase.steps.map((s) => [keyBytes(s.keys), s.text, s.times]);
-  const output = execFileSync(args.python, [
-    join(here, "linux_terminal.py"), "--program", args.linux, "--coefficients", coefficientsPath,
-    "--steps", JSON.stringify(steps), ...(testCase.signals === false ? ["--no-signals"] : []),
-  ], { encoding: "utf8", timeout: 10 * DEADLINE });
-  const run = JSON.parse(output);
-  return {
-    lines: run.lines,
-    cursor: run.cursor,
-    report: run.report === null ? null : Buffer.from(run.report, "base64"),
-    // A run ended by SIGINT is what the page calls interrupted.
-    status: run.status === -2 ? "interrupted" : run.status,
-  };
-}
 
 // The page's screen as the DOM renderer shows it, row by row.
 function screenLines(page) {
@@ -263,24 +124,6 @@ async function waitForText(page, text, times) {
     if (Date.now() > deadline) throw new Error(`no ${JSON.stringify(text)} on the screen:\n${shown}`);
     await page.waitForTimeout(20);
   }
-}
-
-// The checker's findings on the file the program runs on, and the plot's
-// panels, once its check has ended.
-async function checkedFile(page) {
-  await page.waitForFunction(() => !["checking", undefined].includes(document.getElementById("findings").dataset.state),
-    null, { timeout: DEADLINE });
-  return page.evaluate(() => ({
-    state: document.getElementById("findings").dataset.state,
-    verdict: document.getElementById("findings-verdict").textContent,
-    findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
-      kind: item.dataset.kind, line: item.dataset.line, column: item.dataset.column, text: item.textContent,
-    })),
-    panels: document.querySelectorAll("#plot-panels svg[data-series]").length,
-    // The plot's text alternative: each panel's words, the table's rows.
-    labels: [...document.querySelectorAll("#plot-panels svg[data-series]")].map((svg) => svg.getAttribute("aria-label")),
-    summaryRows: document.querySelectorAll("#plot-summary tbody tr").length,
-  }));
 }
 
 // Drops the file on the page as a file manager's drag does.
@@ -351,7 +194,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
-      const checked = await checkedFile(page);
+      await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+      const checked = await page.evaluate(shownFindings);
       await page.locator(".xterm").click();
       for (const s of testCase.before ?? []) {
         if (s.click) {
@@ -381,21 +225,13 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         assert.equal(download.suggestedFilename(), REPORT);
         report = readFileSync(await download.path());
       }
-      const shown = await page.evaluate(() => {
-        const element = (id) => document.getElementById(id);
-        return {
-          reportText: element("report-view").hidden ? null : element("report-text").textContent,
-          notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
-          plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
-        };
-      });
-      let plotFile = null;
+      const result = { page, status, report, context, checked, ...(await page.evaluate(shownRun)) };
       if (testCase.savePlot) {
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
         assert.equal(download.suggestedFilename(), "coeff_talvorin-7-plot.svg");
-        plotFile = readFileSync(await download.path(), "utf8");
+        result.plotFile = readFileSync(await download.path(), "utf8");
       }
-      return { page, status, report, context, checked, plotFile, ...shown };
+      return result;
     } catch (error) {
       await context.close();
       throw error;
@@ -436,24 +272,10 @@ async function runCase(args, name) {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
     const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase);
-    const demoReport = testCase.choose ? runLinux(args, args.coefficients, { steps: [line("1500")] }).report : null;
     const web = await runPage(browser, args, coefficientsPath, testCase);
     try {
-      const screen = await finalScreen(web.page, linux
-        ? (lines, cursor) => JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor])
-        : testCase.finalLine);
-      if (linux) {
-        assert.deepEqual(screen.lines, linux.lines, "the screen");
-        assert.deepEqual(screen.cursor, linux.cursor, "the cursor");
-        assert.deepEqual(web.report, linux.report, "the report");
-        assert.equal(web.status, linux.status, "the exit status");
-      }
-      // The report is on the page as text, as the run left it; the notice
-      // of a decimal comma in the epoch only where one was typed.
-      const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
-      assert.equal(web.reportText, reportText, "the report's text on the page");
-      assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
-      testCase.expect({ ...web, lines: screen.lines }, demoReport);
+      const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
+      compareRuns({ ...web, ...screen }, linux, testCase, demoReport(args, testCase));
     } finally {
       await web.context.close();
     }
@@ -485,19 +307,8 @@ async function main() {
     values[name] = resolve(values[name]);
   }
   const names = values.case ? [values.case] : Object.keys(CASES);
-  let failed = 0;
-  for (const name of names) {
-    if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
-    try {
-      await runCase(values, name);
-      console.log(`ok ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED ${name}\n${error.stack ?? error}`);
-    }
-  }
-  console.log(`${names.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  for (const name of names) if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
+  process.exitCode = (await runCases(names, (name) => runCase(values, name))) ? 0 : 1;
 }
 
 await main();

@@ -12,6 +12,13 @@ import { reportEpoch, reportSet, reportText } from "./report_view.js";
 
 const element = (id) => document.getElementById(id);
 
+// What the line of the coefficient file says of its check, by its verdict.
+const CHECK_BRIEF = {
+  clean: "The checker finds it clean.",
+  warnings: "The checker has warnings on it: see below the terminal.",
+  errors: "The checker finds errors in it, where the program stops: see below the terminal.",
+};
+
 // The checker comes in the page gzip-compressed, as base64 text, decoded,
 // unpacked and compiled at its first check: the program's start does not
 // wait for it.
@@ -90,6 +97,7 @@ export class FileView {
     this.findings.list.replaceChildren();
     this.findings.list.hidden = true;
     this.findings.summary.textContent = "";
+    element("check-brief").textContent = "";
   }
 
   title() {
@@ -112,7 +120,8 @@ export class FileView {
       return;
     }
     this.result = result;
-    showFindings(this.findings, result, this.title());
+    const { state } = showFindings(this.findings, result, this.title());
+    element("check-brief").textContent = CHECK_BRIEF[state] ?? "";
     this.table = result.table === null ? null : parseTable(result.table);
     this.drawPlot();
   }

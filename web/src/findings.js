@@ -99,7 +99,8 @@ function findingItem(document, finding) {
 
 // Shows a check in the page's findings section: `parts` holds its verdict,
 // list and summary elements; `check` is {status, output} of the checker's
-// run, `name` the file's name as the page shows it.
+// run, `name` the file's name as the page shows it.  Returns {state}, the
+// verdict's.
 export function showFindings(parts, check, name) {
   const { findings, summary } = parseFindings(check.output);
   const { state, text } = verdict(check.status, findings);
@@ -111,4 +112,5 @@ export function showFindings(parts, check, name) {
   const unlisted = findings.length - items.length;
   parts.summary.textContent = (unlisted > 0 ? `${unlisted} more findings are not listed. ` : "") + summary;
   parts.section.hidden = false;
+  return { state };
 }

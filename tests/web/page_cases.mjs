@@ -1,0 +1,259 @@
+// What the page's tests in every browser share: the keys of a step, the
+// coefficient files the cases choose, the main cases that each browser
+// runs, the Linux program's run of a case at a terminal (linux_terminal.py,
+// rendered by pyte), and the comparison of the page's run with it.
+//
+// A case: its steps (the keys typed, then the text awaited on the screen),
+// the coefficient file it chooses (none: the demo data), and what its run
+// must show beside being the Linux program's run byte for byte.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const DEADLINE = 60_000;  // milliseconds for one step
+export const PROMPT = "Give Time (0 to 1900 AD):";
+export const REPORT = "coeff_talvorin-7.dat";
+
+// The keys a user presses, and the bytes a terminal sends for them.
+export const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
+
+// One step: the keys typed (text, or the names of keys in KEY_BYTES), then
+// the text awaited on the screen, `times` times (none: the step waits for
+// nothing).
+export const step = (keys, text = null, times = 1) => ({ keys, text, times });
+export const line = (text) => step([text, "Enter"]);
+
+// A coefficient file of the user's own: the demo data's lines in reverse
+// order, a table as valid as the demo's, with other values at each epoch.
+export function ownCoefficients(demo) {
+  const lines = demo.toString("latin1").split("\n");
+  const last = lines.pop();
+  return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
+}
+
+// The demo data as a spreadsheet set to a decimal comma exports it.
+export function decimalCommaCoefficients(demo) {
+  return Buffer.from(demo.toString("latin1").replace(/\./g, ","), "latin1");
+}
+
+// A coefficient file with a value that is no number, deep in its table.
+export function badCoefficients(demo) {
+  const lines = demo.toString("latin1").split("\n");
+  lines[200] = lines[200].replace(/^(\S+ \S+ )(\S+)/, "$10.01x5y");
+  return Buffer.from(lines.join("\n"), "latin1");
+}
+
+// The cases every browser runs.
+export const MAIN_CASES = {
+  // The demo data at 1500: the report as the Linux program writes it.
+  demo_run_1500: {
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      const records = run.report.toString("latin1").split("\r\n");
+      assert.equal(records.pop(), "", "the report ends with CR LF");
+      assert.equal(records.length, 22);
+      assert.ok(records.includes("Time:  1500.0AD"), records.join("\n"));
+      assert.ok(records.includes("   0.   0. 1.000000000             -.001123127"), records.join("\n"));
+    },
+  },
+  // An epoch out of range is asked again; 1500 gives the report.
+  dialogue_out_of_range_then_1500: {
+    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
+      // The demo data, checked once the program waited for its epoch.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.match(run.checked.verdict, /^The demonstration data: /);
+      assert.equal(run.plotted.marks, 9);
+    },
+  },
+  // Ctrl-C ends the run at once; the report is what the interrupt left.
+  // (At Linux, Ctrl-C drops the echo not yet shown: the typed digits are
+  // waited for, as a user sees them before the interrupt.)
+  control_c_interrupts_the_run: {
+    steps: [step(["123"], "\n123"), step(["Control+c"])],
+    expect: (run) => assert.equal(run.status, "interrupted"),
+  },
+  // The user's own file, chosen through the file input.
+  own_coefficient_file: {
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run, demoReport) => {
+      assert.equal(run.status, 0);
+      assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
+      // A clean file: no finding, said to be clean, and its curves drawn.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.deepEqual(run.checked.findings, []);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+      // In words for a screen reader: each series, and a row of the table.
+      assert.deepEqual(run.checked.labels.map((label) => label.split(":")[0]),
+        ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
+      assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
+      assert.equal(run.checked.summaryRows, 9);
+    },
+  },
+  // A file exported with decimal commas: before any epoch is typed, its
+  // warning on line 1 and its misread curves; then the run as at Linux, and
+  // the last run's epoch marked on every curve.
+  decimal_comma_file_is_shown_before_it_runs: {
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    savePlot: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line], ["warning", "1"], JSON.stringify(first));
+      assert.match(first.text, /decimal comma/i);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+      // The plot saved (where the browser's test saves it): one SVG file of
+      // the nine panels, the run marked.
+      if (run.plotFile !== undefined) {
+        const head = run.plotFile.slice(0, 400);
+        assert.ok(head.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""), head);
+        assert.ok(head.includes("<title>Your file &quot;my_coefficients.inp&quot;, as the program reads it</title>"), head);
+        assert.equal(run.plotFile.match(/data-part="series"/g).length, 9);
+        assert.equal(run.plotFile.match(/data-part="epoch"/g).length, 9);
+      }
+    },
+  },
+  // An epoch typed with a decimal comma: the program's dialogue as ever,
+  // and the page's notice of the epoch the report says it used.
+  decimal_comma_in_the_epoch_gets_its_notice: {
+    steps: [line("1500,5")],
+    notice: true,
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.match(run.notice, /"1500,5"/);
+      assert.match(run.notice, /the epoch 1500\.0 AD/);
+      assert.match(run.notice, /"Time:  1500\.0AD"/);
+      assert.match(run.notice, /decimal separator is a point/);
+    },
+  },
+  // A value that is no number: the program's run-time error on the screen.
+  bad_value_in_the_coefficient_file: {
+    coefficients: badCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 1);
+      assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
+      // The checker names the place before the run: the value's line and
+      // column, as an error; no table, so no plot.
+      assert.equal(run.checked.state, "errors", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
+      assert.match(first.text, /F6103/);
+      assert.equal(run.checked.panels, 0);
+    },
+  },
+};
+
+// Run in the page: whether the checker's findings on the file the program
+// runs on are shown (its check has ended).
+export function checkShown() {
+  return !["checking", undefined].includes(document.getElementById("findings").dataset.state);
+}
+
+// Run in the page: the checker's findings as the page shows them, and the
+// plot's panels with their words for a screen reader.
+export function shownFindings() {
+  const panels = [...document.querySelectorAll("#plot-panels svg[data-series]")];
+  return {
+    state: document.getElementById("findings").dataset.state,
+    verdict: document.getElementById("findings-verdict").textContent,
+    findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
+      kind: item.dataset.kind, line: item.dataset.line, column: item.dataset.column, text: item.textContent,
+    })),
+    panels: panels.length,
+    labels: panels.map((svg) => svg.getAttribute("aria-label")),
+    summaryRows: document.querySelectorAll("#plot-summary tbody tr").length,
+  };
+}
+
+// Run in the page once the run has ended: the report's text as the page
+// shows it (null: none shown), the notice of a decimal comma in the epoch
+// (null: none), and the plot's marks of the run's epoch.
+export function shownRun() {
+  const element = (id) => document.getElementById(id);
+  return {
+    reportText: element("report-view").hidden ? null : element("report-text").textContent,
+    notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
+    plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
+  };
+}
+
+export function keyBytes(keys) {
+  return keys.map((key) => KEY_BYTES[key] ?? key).join("");
+}
+
+// The Linux program's run of a case at a terminal: its screen's lines, the
+// cursor, the report (null: none) and the exit status.
+export function runLinux(args, coefficientsPath, testCase) {
+  const steps = testCase.steps.map((s) => [keyBytes(s.keys), s.text, s.times]);
+  const output = execFileSync(args.python, [
+    join(here, "linux_terminal.py"), "--program", args.linux, "--coefficients", coefficientsPath,
+    "--steps", JSON.stringify(steps), ...(testCase.signals === false ? ["--no-signals"] : []),
+  ], { encoding: "utf8", timeout: 10 * DEADLINE });
+  const run = JSON.parse(output);
+  return {
+    lines: run.lines,
+    cursor: run.cursor,
+    report: run.report === null ? null : Buffer.from(run.report, "base64"),
+    // A run ended by SIGINT is what the page calls interrupted.
+    status: run.status === -2 ? "interrupted" : run.status,
+  };
+}
+
+// The Linux program's report of the demo data at 1500, which a case that
+// chooses a file of its own must not give.
+export function demoReport(args, testCase) {
+  return testCase.choose ? runLinux(args, args.coefficients, { steps: [line("1500")] }).report : null;
+}
+
+// Whether the page's screen is the Linux program's: the final screen is
+// read until it is, or its deadline has come.
+export const sameScreen = (linux) => (lines, cursor) =>
+  JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor]);
+
+// The page's run against the Linux program's (none: a case whose Linux run
+// is not compared), then the case's own expectations.
+export function compareRuns(web, linux, testCase, demo) {
+  if (linux) {
+    assert.deepEqual(web.lines, linux.lines, "the screen");
+    assert.deepEqual(web.cursor, linux.cursor, "the cursor");
+    assert.deepEqual(web.report, linux.report, "the report");
+    assert.equal(web.status, linux.status, "the exit status");
+  }
+  // The report is on the page as text, as the run left it; the notice of a
+  // decimal comma in the epoch only where one was typed.
+  const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
+  assert.equal(web.reportText, reportText, "the report's text on the page");
+  assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
+  testCase.expect(web, demo);
+}
+
+// Runs the named cases one after the other, each by `runCase(name)`, and
+// prints each one's outcome and the count of those that passed and failed.
+export async function runCases(names, runCase) {
+  let failed = 0;
+  for (const name of names) {
+    try {
+      await runCase(name);
+      console.log(`ok ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAILED ${name}\n${error.stack ?? error}`);
+    }
+  }
+  console.log(`${names.length - failed} passed, ${failed} failed`);
+  return failed === 0;
+}
