@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Linux program at a terminal, as the page's tests compare it.
 
-Runs the native program on a pseudo-terminal of 80 x 25 whose standard
+Runs the native program on a pseudo-terminal of 80 x 25 (or the size
+given) whose standard
 input, output and error stream are all that terminal (as the page's
 terminal shows both streams), in a temporary directory holding the given
 coefficient file; types the keys of each step byte by byte and waits for
@@ -11,6 +12,7 @@ bottom left out), the cursor, the report's bytes (base64, null when there
 is none) and the exit status (negative: the signal that ended it).
 
     linux_terminal.py --program PROGRAM --coefficients FILE --steps JSON [--no-signals]
+                      [--columns N] [--rows N]
 
 JSON is a list of [keys, text, times]: keys are the bytes typed (a
 string), and the step waits until `text` is on the screen `times` times.
@@ -40,9 +42,9 @@ COEFFICIENTS = "KVR_coeff_00.inp"
 
 
 class Terminal:
-    def __init__(self, program, directory, signals):
+    def __init__(self, program, directory, signals, columns, rows):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if not signals:
             mode = termios.tcgetattr(slave)
             mode[3] &= ~termios.ISIG
@@ -63,7 +65,7 @@ class Terminal:
                 os._exit(127)
         os.close(slave)
         self.pid, self.master, self.open, self.status = pid, master, True, None
-        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
 
     def shown(self):
@@ -126,11 +128,14 @@ def main():
     parser.add_argument("--coefficients", required=True)
     parser.add_argument("--steps", required=True)
     parser.add_argument("--no-signals", action="store_true")
+    parser.add_argument("--columns", type=int, default=COLUMNS)
+    parser.add_argument("--rows", type=int, default=ROWS)
     args = parser.parse_args()
     directory = tempfile.mkdtemp(prefix="talvorin7-web-linux-")
     try:
         shutil.copyfile(args.coefficients, os.path.join(directory, COEFFICIENTS))
-        terminal = Terminal(os.path.abspath(args.program), directory, not args.no_signals)
+        terminal = Terminal(os.path.abspath(args.program), directory, not args.no_signals,
+                            args.columns, args.rows)
         try:
             terminal.wait_for_text(PROMPT, 1)
             for keys, text, times in json.loads(args.steps):
