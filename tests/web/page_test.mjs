@@ -41,8 +41,15 @@ const line = (text) => step([text, "Enter"]);
 // element (or "terminal") that has the focus after it].
 const tabs = (...moves) => ({ keys: [], text: null, times: 0, tabs: moves });
 // An autocorrection: the textarea's text from `start` to `end` replaced by
-// `text`, as the browser does it (beforeinput, the change, input).
-const replacement = (start, end, text) => ({ keys: [], text: null, times: 0, replace: { start, end, text } });
+// `text`.
+const replacement = (start, end, text) => ({
+  keys: [], text: null, times: 0, edit: { inputType: "insertReplacementText", start, end, text },
+});
+// An on-screen keyboard's Backspace (linuxKeys: the Backspace key).
+const backspace = () => ({
+  keys: [], linuxKeys: ["Backspace"], text: null, times: 0,
+  edit: { inputType: "deleteContentBackward", start: -1, end: null, text: "" },
+});
 
 // A coefficient file of the user's own: the demo data's lines in reverse
 // order, a table as valid as the demo's, with other values at each epoch.
@@ -188,6 +195,15 @@ const CASES = {
   autocorrection_replaces_typed_text: {
     input: "insertTextEachCharacter",
     steps: [{ ...step(["2400"]), linuxKeys: ["1500"] }, replacement(0, 1, "1"), replacement(1, 2, "5"), step(["Enter"])],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // An on-screen keyboard's Backspace erases the line's last character,
+  // also when the textarea holds nothing more of the line (the focus was
+  // away and back).
+  on_screen_keyboard_backspace: {
+    input: "insertTextEachCharacter",
+    steps: [step(["150000"]), backspace(), tabs(["Tab", "run-again"], ["Shift+Tab", "terminal"]), backspace(),
+            step(["Enter"])],
     expect: (run) => assert.equal(run.status, 0),
   },
   // Tab and Shift+Tab move the focus in the page's order and type nothing
@@ -573,22 +589,30 @@ async function moveFocus(page, moves) {
   }
 }
 
-// The browser's autocorrection of the textarea's text.
-function replaceText(page, { start, end, text }) {
-  return page.evaluate(({ start, end, text }) => {
+// An on-screen keyboard's edit of the textarea's text, as the browser
+// makes it: beforeinput; then, where there is something to change, the
+// text from `start` to `end` (counted from the end when negative; null: the
+// end) replaced
+// by `text`, and input.
+function editText(page, { inputType, start, end, text }) {
+  return page.evaluate(({ inputType, start, end, text }) => {
     const textarea = window.talvorinPage.terminal.textarea;
-    textarea.setSelectionRange(start, end);
-    const init = { inputType: "insertReplacementText", data: text, bubbles: true, cancelable: true };
+    const at = (offset) => offset === null ? textarea.value.length
+      : Math.max(0, offset < 0 ? textarea.value.length + offset : offset);
+    const [from, to] = [at(start), at(end)];
+    const init = { inputType, data: text || null, bubbles: true, cancelable: true };
     if (!textarea.dispatchEvent(new InputEvent("beforeinput", init))) return;
-    textarea.setRangeText(text, start, end, "end");
+    if (from === to && text === "") return;
+    textarea.setSelectionRange(from, to);
+    textarea.setRangeText(text, from, to, "end");
     textarea.dispatchEvent(new InputEvent("input", { ...init, cancelable: false }));
-  }, { start, end, text });
+  }, { inputType, start, end, text });
 }
 
 async function doStep(page, s, input, cdp) {
   await press(page, s.keys, input, cdp);
   if (s.tabs) await moveFocus(page, s.tabs);
-  if (s.replace) await replaceText(page, s.replace);
+  if (s.edit) await editText(page, s.edit);
   if (s.text) await waitForText(page, s.text, s.times);
 }
 
