@@ -207,14 +207,14 @@ const CASES = {
     expect: (run) => assert.equal(run.status, 0),
   },
   // Tab and Shift+Tab move the focus in the page's order and type nothing
-  // into the line: "15", a walk through the page, then "00".
+  // into the line, nor does Ctrl-I: "15", a walk through the page, then "00".
   tab_moves_the_focus_and_types_nothing: {
     coefficients: ownCoefficients,
     choose: true,
     steps: [
       step(["15"]),
       tabs(["Shift+Tab", "use-demo"], ["Shift+Tab", "coefficient-file"], ["Tab", "use-demo"], ["Tab", "terminal"],
-           ["Tab", "run-again"], ["Shift+Tab", "terminal"]),
+           ["Tab", "run-again"], ["Shift+Tab", "terminal"], ["Control+i", "terminal"]),
       step(["00", "Enter"]),
     ],
     expect: (run) => assert.equal(run.status, 0),
