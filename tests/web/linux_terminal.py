@@ -36,6 +36,8 @@ import pyte
 
 COLUMNS, ROWS = 80, 25
 DEADLINE = 60.0  # seconds for one step
+READ_DEADLINE = 2.0  # seconds the keys wait for the program's read
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}  # read(2)'s number, as /proc/PID/syscall gives it
 PROMPT = "Give Time (0 to 1900 AD):"
 REPORT = "coeff_talvorin-7.dat"
 COEFFICIENTS = "KVR_coeff_00.inp"
@@ -95,7 +97,27 @@ class Terminal:
                 self.kill()
                 raise SystemExit("no %r on the screen:\n%s" % (text, self.shown()))
 
+    def reading(self):
+        """Whether the program waits in a read of its terminal."""
+        try:
+            with open("/proc/%d/syscall" % self.pid) as stream:
+                fields = stream.read().split()
+        except OSError:
+            return True  # no way to tell: the keys are typed at once
+        return len(fields) > 1 and fields[0] == READ_SYSCALL.get(os.uname().machine) and int(fields[1], 16) == 0
+
+    def wait_for_read(self):
+        """Waits (a little at most) until the program is at its read: what
+        it writes before that (the newline after a prompt, say) is on the
+        screen before the echo of the keys, as the page's screen shows it."""
+        deadline = time.monotonic() + READ_DEADLINE
+        while not self.reading() and time.monotonic() < deadline and self.open:
+            self.pump(0.005)
+        self.pump(0)
+
     def type(self, keys):
+        if keys:
+            self.wait_for_read()
         for key in keys:
             os.write(self.master, bytes([key]))
             self.pump(0)
