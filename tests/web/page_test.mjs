@@ -673,8 +673,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         report = readFileSync(await download.path());
       }
       const size = await page.evaluate(() => {
-        const { cols, rows } = window.talvorinPage.terminal;
-        return { columns: cols, rows };
+        const { cols, rows, options } = window.talvorinPage.terminal;
+        return { columns: cols, rows, fontSize: options.fontSize };
       });
       return { page, status, report, context, size };
     } catch (error) {
@@ -720,7 +720,9 @@ async function runCase(args, name) {
     const web = await runPage(browser, args, coefficientsPath, testCase);
     try {
       // The desktop's terminal is 80 x 25; a phone's as wide as fits.
-      if (!testCase.viewport) assert.deepEqual(web.size, { columns: 80, rows: 25 }, "the terminal's size");
+      if (!testCase.viewport) {
+        assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
+      }
       const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
       const screen = await finalScreen(web.page, linux
         ? (lines, cursor) => JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor])
