@@ -557,11 +557,16 @@ async function press(page, keys, input = "keys", cdp = null) {
 }
 
 // What the accessibility tree holds: the terminal a named region with
-// its input, each record the program wrote in the page's log, the status
+// the screen's rows and its input, each record the program wrote in the page's log, the status
 // line's end of the run.
 async function checkAccessibilityTree(page, records) {
-  const terminal = await page.getByRole("region", { name: "The program's terminal" }).ariaSnapshot();
-  assert.match(terminal, /textbox "Terminal input"/, terminal);
+  // The terminal: xterm's accessible copy of the screen's rows (a second
+  // behind the screen) and its input, the screen's text nowhere else.
+  const region = page.getByRole("region", { name: "The program's terminal" });
+  await region.getByRole("listitem").filter({ hasText: "Stop - Program terminated." }).waitFor({ state: "attached", timeout: DEADLINE });
+  const terminal = await region.ariaSnapshot();
+  const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
+  assert.deepEqual(parts, ["- list:", '- textbox "Terminal input"'], terminal);
   const log = await page.getByRole("log", { name: "The program's output" }).ariaSnapshot();
   const text = records.join(" ").replace(/\s+/g, " ").trim();
   assert.equal(log, `- log "The program's output": ${JSON.stringify(text)}`);

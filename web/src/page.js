@@ -54,8 +54,13 @@ class Page {
     });
     this.terminal.open(element("terminal"));
     // The page's own log tells a screen reader each record as it comes;
-    // xterm's live region would say the screen's text again, a second later.
-    this.terminal.element.querySelector(".live-region")?.removeAttribute("aria-live");
+    // xterm's live region would say the screen's text again, a second
+    // later, and hold it once more beside the screen's rows.
+    const liveRegion = this.terminal.element.querySelector(".live-region");
+    if (liveRegion) {
+      liveRegion.removeAttribute("aria-live");
+      liveRegion.setAttribute("aria-hidden", "true");
+    }
     this.transcript = new Transcript(element("transcript"));
     const type = (text) => this.run && this.run.type(text);
     this.terminal.onData(type);
