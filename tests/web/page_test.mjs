@@ -557,7 +557,8 @@ async function press(page, keys, input = "keys", cdp = null) {
 }
 
 // What the accessibility tree holds: the terminal a named region with
-// the screen's rows and its input, each record the program wrote in the page's log, the status
+// the screen's rows and its input (described by the help on the keyboard),
+// each record the program wrote in the page's log, the status
 // line's end of the run.
 async function checkAccessibilityTree(page, records) {
   // The terminal: xterm's accessible copy of the screen's rows (a second
@@ -567,6 +568,12 @@ async function checkAccessibilityTree(page, records) {
   const terminal = await region.ariaSnapshot();
   const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
   assert.deepEqual(parts, ["- list:", '- textbox "Terminal input"'], terminal);
+  // The terminal's input is described by the page's help on the keyboard.
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const input = nodes.find((node) => node.role?.value === "textbox" && node.name?.value === "Terminal input");
+  const help = await page.locator("#keyboard-help").textContent();
+  assert.equal(input?.description?.value, help, "the terminal input's description");
   const log = await page.getByRole("log", { name: "The program's output" }).ariaSnapshot();
   const text = records.join(" ").replace(/\s+/g, " ").trim();
   assert.equal(log, `- log "The program's output": ${JSON.stringify(text)}`);

@@ -61,6 +61,8 @@ class Page {
       liveRegion.removeAttribute("aria-live");
       liveRegion.setAttribute("aria-hidden", "true");
     }
+    // Told on coming into the terminal: Tab leaves it, and the way back.
+    this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
     this.transcript = new Transcript(element("transcript"));
     const type = (text) => this.run && this.run.type(text);
     this.terminal.onData(type);
