@@ -254,10 +254,8 @@ const CASES = {
   // the terminal's region, each record in the page's log as it comes, the
   // status line's end of the run.
   accessibility: {
-    atLoad: async (page, { args }) => {
-      await checkAccessibility(page, args, "at load");
-      await recordTimes(page);
-    },
+    beforeLoad: recordTimes,
+    atLoad: (page, { args }) => checkAccessibility(page, args, "at load"),
     steps: [line("2500"), step([], PROMPT, 2), line("1500")],
     expect: (run) => assert.equal(run.status, 0),
     afterRun: async (page, { args, linux }) => {
@@ -335,7 +333,7 @@ async function checkAccessibility(page, args, when) {
     const describe = (item) => item.nodes.map((node) => ({
       rule: item.id,
       target: node.target.join(" "),
-      inTerminal: document.querySelector(node.target[0])?.closest(".xterm") !== null,
+      inTerminal: Boolean(document.querySelector(node.target[0])?.closest(".xterm")),
       why: node.failureSummary ?? "",
     }));
     return { violations: results.violations.flatMap(describe), review: results.incomplete.flatMap(describe) };
@@ -360,40 +358,53 @@ function expectedRecords(linux, typed) {
   return linux.lines.filter((line) => !typed.includes(line));
 }
 
-// Starts recording, in the page, when each line first shows on the
-// screen and when each record reaches the log.
+// Records, in the page from its start, when each line first shows on
+// the screen and when each record reaches the log; a text that comes
+// again is timed again, as its second showing, its third...
 function recordTimes(page) {
-  return page.evaluate(() => {
-    const times = { screen: new Map(), log: [] };
+  return page.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+    const times = { screen: new Map(), log: new Map() };
     window.recordedTimes = times;
-    const rows = document.querySelector(".xterm-rows");
+    const note = (map, text, count) => {
+      for (let n = 1; n <= count; ++n) if (!map.has(`${n} ${text}`)) map.set(`${n} ${text}`, performance.now());
+    };
+    const terminal = document.getElementById("terminal");
     new MutationObserver(() => {
-      for (const row of rows.children) {
+      const counts = new Map();
+      for (const row of terminal.querySelectorAll(".xterm-rows > div")) {
         const text = row.textContent.replace(/\u00a0/g, " ").trim();
-        if (text && !times.screen.has(text)) times.screen.set(text, performance.now());
+        if (text) counts.set(text, (counts.get(text) ?? 0) + 1);
       }
-    }).observe(rows, { childList: true, subtree: true, characterData: true });
-    const log = document.getElementById("transcript");
+      for (const [text, count] of counts) note(times.screen, text, count);
+    }).observe(terminal, { childList: true, subtree: true, characterData: true });
+    const told = new Map();
     new MutationObserver((mutations) => {
       for (const mutation of mutations) {
-        for (const node of mutation.addedNodes) times.log.push([node.textContent.trim(), performance.now()]);
+        for (const node of mutation.addedNodes) {
+          const text = node.textContent.replace(/\u00a0/g, " ").trim();
+          told.set(text, (told.get(text) ?? 0) + 1);
+          note(times.log, text, told.get(text));
+        }
       }
-    }).observe(log, { childList: true });
-  });
+    }).observe(document.getElementById("transcript"), { childList: true });
+  }));
 }
 
 // Each record reaches the log within 300 ms of the screen's showing it.
 async function checkRecordsTold(page) {
-  const late = await page.evaluate(() => {
+  const { late, timed } = await page.evaluate(() => {
     const { screen, log } = window.recordedTimes;
     const found = [];
-    for (const [text, time] of log) {
-      const shown = [...screen].find(([line]) => line.startsWith(text));
-      if (text && shown && time - shown[1] > 300) found.push([text, Math.round(time - shown[1])]);
+    let count = 0;
+    for (const [key, time] of log) {
+      if (!screen.has(key) || key.endsWith(" ")) continue;
+      ++count;
+      if (time - screen.get(key) > 300) found.push([key, Math.round(time - screen.get(key))]);
     }
-    return found;
+    return { late: found, timed: count };
   });
   assert.deepEqual(late, [], "records told later than 300 ms after the screen showed them");
+  assert.ok(timed >= 10, `only ${timed} records timed`);
 }
 
 // A fetch and an image from a local address, refused by the page's
@@ -603,9 +614,8 @@ async function moveFocus(page, moves) {
 
 // An on-screen keyboard's edit of the textarea's text, as the browser
 // makes it: beforeinput; then, where there is something to change, the
-// text from `start` to `end` (counted from the end when negative; null: the
-// end) replaced
-// by `text`, and input.
+// text from `start` to `end` (counted from the end when negative; null:
+// the end) replaced by `text`, and input.
 function editText(page, { inputType, start, end, text }) {
   return page.evaluate(({ inputType, start, end, text }) => {
     const textarea = window.talvorinPage.terminal.textarea;
@@ -642,6 +652,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       const cdp = await context.newCDPSession(page);
       const errors = [];
       page.on("pageerror", (error) => errors.push(error));
+      if (testCase.beforeLoad) await testCase.beforeLoad(page);
       await page.goto(pathToFileURL(pagePath).href);
       await waitForText(page, PROMPT, 1);
       if (testCase.atLoad) await testCase.atLoad(page, { args, coefficientsPath });
