@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Linux program at a terminal, as the page's tests compare it.
 
-Runs the native program on a pseudo-terminal of 80 x 25 whose standard
+Runs the native program on a pseudo-terminal of 80 x 25 (or the size
+given) whose standard
 input, output and error stream are all that terminal (as the page's
 terminal shows both streams), in a temporary directory holding the given
 coefficient file; types the keys of each step byte by byte and waits for
@@ -11,6 +12,7 @@ bottom left out), the cursor, the report's bytes (base64, null when there
 is none) and the exit status (negative: the signal that ended it).
 
     linux_terminal.py --program PROGRAM --coefficients FILE --steps JSON [--no-signals]
+                      [--columns N] [--rows N]
 
 JSON is a list of [keys, text, times]: keys are the bytes typed (a
 string), and the step waits until `text` is on the screen `times` times.
@@ -34,15 +36,17 @@ import pyte
 
 COLUMNS, ROWS = 80, 25
 DEADLINE = 60.0  # seconds for one step
+READ_DEADLINE = 2.0  # seconds the keys wait for the program's read
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}  # read(2)'s number, as /proc/PID/syscall gives it
 PROMPT = "Give Time (0 to 1900 AD):"
 REPORT = "coeff_talvorin-7.dat"
 COEFFICIENTS = "KVR_coeff_00.inp"
 
 
 class Terminal:
-    def __init__(self, program, directory, signals):
+    def __init__(self, program, directory, signals, columns, rows):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if not signals:
             mode = termios.tcgetattr(slave)
             mode[3] &= ~termios.ISIG
@@ -63,7 +67,7 @@ class Terminal:
                 os._exit(127)
         os.close(slave)
         self.pid, self.master, self.open, self.status = pid, master, True, None
-        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
 
     def shown(self):
@@ -93,18 +97,27 @@ class Terminal:
                 self.kill()
                 raise SystemExit("no %r on the screen:\n%s" % (text, self.shown()))
 
-    # The program shows its prompt and then, as its read begins, the line
-    # end that puts the cursor on the next line: keys typed between the two
-    # would be echoed after the prompt, where no user types them (a page's
-    # run writes both at once).
+    def reading(self):
+        """Whether the program waits in a read of its terminal."""
+        try:
+            with open("/proc/%d/syscall" % self.pid) as stream:
+                fields = stream.read().split()
+        except OSError:
+            return True  # no way to tell: the keys are typed at once
+        return len(fields) > 1 and fields[0] == READ_SYSCALL.get(os.uname().machine) and int(fields[1], 16) == 0
+
     def wait_for_read(self):
-        deadline = time.monotonic() + DEADLINE
-        while self.screen.cursor.x != 0:
-            if time.monotonic() > deadline or not self.pump(0.05) and self.screen.cursor.x != 0:
-                self.kill()
-                raise SystemExit("the program's read never began:\n%s" % self.shown())
+        """Waits (a little at most) until the program is at its read: what
+        it writes before that (the newline after a prompt, say) is on the
+        screen before the echo of the keys, as the page's screen shows it."""
+        deadline = time.monotonic() + READ_DEADLINE
+        while not self.reading() and time.monotonic() < deadline and self.open:
+            self.pump(0.005)
+        self.pump(0)
 
     def type(self, keys):
+        if keys:
+            self.wait_for_read()
         for key in keys:
             os.write(self.master, bytes([key]))
             self.pump(0)
@@ -137,20 +150,20 @@ def main():
     parser.add_argument("--coefficients", required=True)
     parser.add_argument("--steps", required=True)
     parser.add_argument("--no-signals", action="store_true")
+    parser.add_argument("--columns", type=int, default=COLUMNS)
+    parser.add_argument("--rows", type=int, default=ROWS)
     args = parser.parse_args()
     directory = tempfile.mkdtemp(prefix="talvorin7-web-linux-")
     try:
         shutil.copyfile(args.coefficients, os.path.join(directory, COEFFICIENTS))
-        terminal = Terminal(os.path.abspath(args.program), directory, not args.no_signals)
+        terminal = Terminal(os.path.abspath(args.program), directory, not args.no_signals,
+                            args.columns, args.rows)
         try:
             terminal.wait_for_text(PROMPT, 1)
-            terminal.wait_for_read()
             for keys, text, times in json.loads(args.steps):
                 terminal.type(keys.encode("latin-1"))
                 if text:
                     terminal.wait_for_text(text, times)
-                if text == PROMPT:
-                    terminal.wait_for_read()
             terminal.wait_for_end()
         finally:
             terminal.kill()

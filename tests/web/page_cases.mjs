@@ -195,13 +195,16 @@ export function keyBytes(keys) {
   return keys.map((key) => KEY_BYTES[key] ?? key).join("");
 }
 
-// The Linux program's run of a case at a terminal: its screen's lines, the
-// cursor, the report (null: none) and the exit status.
-export function runLinux(args, coefficientsPath, testCase) {
-  const steps = testCase.steps.map((s) => [keyBytes(s.keys), s.text, s.times]);
+// The Linux program's run of a case at a terminal of `size`: its screen's
+// lines, the cursor, the report (null: none) and the exit status.  A step
+// types its `linuxKeys` there where the page's keys are no terminal's (an
+// on-screen keyboard's edits).
+export function runLinux(args, coefficientsPath, testCase, size = { columns: 80, rows: 25 }) {
+  const steps = testCase.steps.map((s) => [keyBytes(s.linuxKeys ?? s.keys), s.text, s.times]);
   const output = execFileSync(args.python, [
     join(here, "linux_terminal.py"), "--program", args.linux, "--coefficients", coefficientsPath,
     "--steps", JSON.stringify(steps), ...(testCase.signals === false ? ["--no-signals"] : []),
+    "--columns", String(size.columns), "--rows", String(size.rows),
   ], { encoding: "utf8", timeout: 10 * DEADLINE });
   const run = JSON.parse(output);
   return {

@@ -39,8 +39,7 @@ class TerminalInput extends Fd {
   }
 }
 
-// The terminal as standard output or error stream: both go to the screen,
-// each LF as CR LF.
+// The terminal as standard output or error stream: both go to the screen.
 class TerminalOutput extends Fd {
   constructor(show) {
     super();
@@ -56,7 +55,7 @@ class TerminalOutput extends Fd {
     return ERRNO_SUCCESS;
   }
   fd_write(data) {
-    this.show(mapNewlines(data));
+    this.show(data);
     return { ret: ERRNO_SUCCESS, nwritten: data.byteLength };
   }
 }
@@ -78,11 +77,14 @@ export class Outcome {
 
 export class ProgramRun {
   // module: the compiled program, or its promise; coefficients: the bytes of its
-  // coefficient file; show(bytes): puts bytes on the terminal's screen.
+  // coefficient file; show(bytes): puts bytes on the terminal's screen;
+  // written(bytes): told the bytes the program writes (not the echo);
   // onRead(): told of each read of the terminal.  A program of the project
   // that runs with no terminal (the checker) is given its command line and
   // its three standard streams instead.
-  constructor({ module, coefficients, show, onRead = () => {}, commandLine = [PROGRAM_NAME], streams = null }) {
+  constructor({
+    module, coefficients, show, written = () => {}, onRead = () => {}, commandLine = [PROGRAM_NAME], streams = null,
+  }) {
     this.module = module;
     this.show = show;
     this.onRead = onRead;
@@ -92,9 +94,13 @@ export class ProgramRun {
     this.atTerminal = streams === null;
     this.linesRead = [];  // the lines the program read from the terminal, without their line ends
     this.partOfLine = "";
+    const output = (bytes) => {
+      show(mapNewlines(bytes));
+      written(bytes);
+    };
     this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
     this.wasi = new WASI(commandLine, [], [
-      ...(streams ?? [new TerminalInput(), new TerminalOutput(show), new TerminalOutput(show)]),
+      ...(streams ?? [new TerminalInput(), new TerminalOutput(output), new TerminalOutput(output)]),
       this.directory,
     ], { debug: false });
     this.suspender = new Suspender();
