@@ -4,6 +4,7 @@
 // end of the file, to count the values that the program never reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -187,13 +187,13 @@ void BasicFreeFormReader<Observer>::takeValue() {
 }
 
 // The byte just taken, `c`, may be the first of the value's text: anything
-// but a blank before the value.
+// but a blank before the value, or a comma that belongs to such a blank.
 template <class Observer>
 void BasicFreeFormReader<Observer>::noteValueBegins(char c) {
     const ByteRole role = roleOf(c);
-    if (role != ByteRole::blank && role != ByteRole::recordEnd) {
-        observer_.valueBegins(unit_->inputOffset() - 1);
-    }
+    if (role == ByteRole::blank || role == ByteRole::recordEnd) return;
+    if (role == ByteRole::comma && lastSeparator == ' ') return;
+    observer_.valueBegins(unit_->inputOffset() - 1);
 }
 
 // A record end met in a value: the step to the next record.  A quoted value

@@ -19,7 +19,7 @@ namespace textio {
 inline constexpr std::size_t valueTextSize = longestText + 1;  // the longest value and a terminator
 
 // What a reader met, told as it goes, for a tool that shows where a file's
-// values come from.  A place is the offset of a byte in the unit's data.
+// values come from.  A place is the offset of a byte in a file unit's data.
 // Each variable of the statement ends in exactly one of stored, nullValue
 // and passedAfterSlash.
 class ReadObserver {
