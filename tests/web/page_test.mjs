@@ -534,13 +534,18 @@ const INPUT_METHODS = {
     }
   },
   // An input method's composition, grown a character at a time and then
-  // committed.
+  // committed, all but the last character; that one is committed alone
+  // (after the composition's text has reached the program).
   composition: async (page, cdp, text) => {
-    for (let length = 1; length <= text.length; ++length) {
-      const part = text.slice(0, length);
+    const composed = text.slice(0, -1);
+    const shown = (await screenLines(page)).join("\n").split(composed).length - 1;
+    for (let length = 1; length <= composed.length; ++length) {
+      const part = composed.slice(0, length);
       await cdp.send("Input.imeSetComposition", { text: part, selectionStart: length, selectionEnd: length });
     }
-    await cdp.send("Input.insertText", { text });
+    await cdp.send("Input.insertText", { text: composed });
+    await waitForText(page, composed, shown + 1);
+    await cdp.send("Input.insertText", { text: text.slice(-1) });
   },
 };
 

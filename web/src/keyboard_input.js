@@ -39,6 +39,7 @@ export class KeyboardInput {
     this.terminal = terminal;
     this.send = send;
     this.textarea = terminal.textarea;
+    this.handlingKey = false;  // xterm is handling a key event now
     this.keySent = false;  // xterm has sent the data of the key now down
     this.before = null;  // the textarea's text as an edit found it
     terminal.attachCustomKeyEventHandler((event) => this.passToTerminal(event));
@@ -51,6 +52,12 @@ export class KeyboardInput {
   // browser's default).
   passToTerminal(event) {
     if (event.type === "keydown") this.keySent = false;
+    // What xterm sends before its handler returns is the key's data; what
+    // it sends later (a composition's text, at its next turn) is not.
+    this.handlingKey = true;
+    queueMicrotask(() => {
+      this.handlingKey = false;
+    });
     if (event.type === "keyup") {
       this.keySent = false;
       return event.key !== "Tab";
@@ -66,11 +73,11 @@ export class KeyboardInput {
     return true;
   }
 
-  // xterm sent the data of a key (or of a composition).  A control
+  // xterm sent the data of a key, or of a composition.  A control
   // character edits the line in a way the textarea does not show (Ctrl-U,
   // an arrow's escape sequence): the textarea is emptied, an empty tail.
   terminalSent(data) {
-    this.keySent = true;
+    if (this.handlingKey) this.keySent = true;
     if (/[\x00-\x1f]/.test(data)) this.textarea.value = "";
   }
 
