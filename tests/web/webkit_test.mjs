@@ -28,8 +28,9 @@ async function start(args) {
   const load = (path) => import(pathToFileURL(join(args.modules, "selenium-webdriver", path)).href);
   const { By, Capabilities, Key, WebDriver } = await load("index.js");
   const http = await load("http/index.js");
+  const { Command, Name } = await load("lib/command.js");
   const port = await freePort();
-  const service = spawn(args.webdriver, [`--host=127.0.0.1`, `--port=${port}`], { stdio: ["ignore", "ignore", "inherit"] });
+  const service = spawn(args.webdriver, ["--host=127.0.0.1", `--port=${port}`], { stdio: ["ignore", "ignore", "inherit"] });
   const ended = once(service, "exit");
   let driver = null;
   try {
@@ -37,7 +38,7 @@ async function start(args) {
     // The driver listens a moment after it starts.
     for (let tries = 0; ; ++tries) {
       try {
-        await executor.execute(new (await load("lib/command.js")).Command("getStatus"));
+        await executor.execute(new Command(Name.GET_SERVER_STATUS));
         break;
       } catch (error) {
         if (tries > 100) throw error;
