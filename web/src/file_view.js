@@ -7,7 +7,7 @@ import checkerGzip from "talvorin:checker-wasm-gzip";
 import { Check } from "./checker_run.js";
 import { acceptedLine, showEpochNotice } from "./epoch_notice.js";
 import { showFindings } from "./findings.js";
-import { hidePlot, parseTable, showPlot } from "./plot.js";
+import { hidePlot, parseTable, showMark, showPlot } from "./plot.js";
 import { reportEpoch, reportSet, reportText } from "./report_view.js";
 
 const element = (id) => document.getElementById(id);
@@ -18,6 +18,15 @@ const CHECK_BRIEF = {
   warnings: "The checker has warnings on it: see below the terminal.",
   errors: "The checker finds errors in it, where the program stops: see below the terminal.",
 };
+
+// How long the program waits for its epoch with no key typed before a check
+// put off runs, in milliseconds.
+const IDLE_BEFORE_CHECK = 1000;
+
+// Calls `then` after the page's next frame and the one after it.
+function afterNextFrames(then) {
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(then, 0)));
+}
 
 // The checker comes in the page gzip-compressed, as base64 text, decoded,
 // unpacked and compiled at its first check: the program's start does not
@@ -36,7 +45,8 @@ export class FileView {
     this.result = null;  // the check's result: {status, output, table}
     this.table = null;  // the file's table, parsed
     this.mark = null;  // the last run's {epoch, set}, on this file
-    this.deferred = null;  // a file to check once the program waits for its epoch
+    this.deferred = null;  // a file's check put off (see checkLater)
+    this.idleTimer = null;
     this.findings = {
       section: element("findings"), verdict: element("findings-verdict"),
       list: element("findings-list"), summary: element("findings-summary"),
@@ -52,6 +62,7 @@ export class FileView {
   // Resolves when the check has ended, its findings shown.
   async checkNow(bytes, name) {
     this.deferred = null;
+    this.stopIdleTimer();
     this.begin(bytes, name);
     this.findings.section.hidden = false;
     const check = this.check;
@@ -61,26 +72,46 @@ export class FileView {
   }
 
   // The same for a file the program starts on before it is checked (the
-  // demo data): the check waits until the program waits for its epoch, and
-  // the findings are shown when it has ended.
+  // demo data): the check waits until the program has waited a while for
+  // its epoch with no key typed, or until the run has ended, so that it
+  // never slows the prompt, nor the report of an epoch typed at once; the
+  // findings are shown when it has ended.
   checkLater(bytes, name) {
     this.begin(bytes, name);
     this.deferred = this.check;
   }
 
-  // The program waits for a typed line: a check put off runs now, once the
-  // page has drawn the prompt (the terminal draws what it was given at the
-  // next frame; the check begins after the frame that follows).
+  // The program waits for a typed line.
   programWaits() {
+    if (this.deferred && this.idleTimer === null) {
+      this.idleTimer = setTimeout(() => this.checkDeferred(), IDLE_BEFORE_CHECK);
+    }
+  }
+
+  // A key typed at the terminal: a check put off waits for the run's end.
+  keyTyped() {
+    this.stopIdleTimer();
+  }
+
+  stopIdleTimer() {
+    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
+    this.idleTimer = null;
+  }
+
+  // Runs a check put off, once the page has drawn what it has (the prompt,
+  // the report's link): the terminal draws what it was given at the next
+  // frame, and the check begins after the frame that follows.
+  checkDeferred() {
+    this.stopIdleTimer();
     const check = this.deferred;
     if (!check) return;
     this.deferred = null;
-    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
+    afterNextFrames(() => {
       if (check !== this.check) return;
       if (!this.checker) this.checker = compileChecker();
       check.start(this.checker);
       this.shown(check);
-    }, 0)));
+    });
   }
 
   begin(bytes, name) {
@@ -131,7 +162,11 @@ export class FileView {
       hidePlot(this.plot);
       return;
     }
-    showPlot(this.plot, this.table, this.mark, `${this.title()}, as the program reads it`);
+    showPlot(this.plot, this.table, this.mark, this.plotTitle());
+  }
+
+  plotTitle() {
+    return `${this.title()}, as the program reads it`;
   }
 
   // A run starts: what the page showed of the last run is gone.
@@ -149,9 +184,10 @@ export class FileView {
     element("report-empty").hidden = text !== "";
     view.hidden = text === null;
     showEpochNotice(element("epoch-notice"), acceptedLine(linesRead), text);
+    this.checkDeferred();
     if (this.file === null || coefficients !== this.file.bytes) return;
     const time = text === null ? null : reportEpoch(text);
     this.mark = time === null || Number.isNaN(time.epoch) ? null : { epoch: time.epoch, set: reportSet(text) };
-    this.drawPlot();
+    if (this.table !== null) showMark(this.plot, this.table, this.mark, this.plotTitle());
   }
 }

@@ -65,7 +65,10 @@ class Page {
     // Told on coming into the terminal: Tab leaves it, and the way back.
     this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
     this.transcript = new Transcript(element("transcript"));
-    const type = (text) => this.run && this.run.type(text);
+    const type = (text) => {
+      this.fileView.keyTyped();
+      if (this.run) this.run.type(text);
+    };
     this.terminal.onData(type);
     this.keyboard = new KeyboardInput(this.terminal, type);
     window.addEventListener("resize", () => this.fitToWidth());

@@ -104,25 +104,30 @@ function markOf(mark, name) {
   return { epoch: mark.epoch, value: mark.set ? mark.set[name] : NaN, error: mark.set ? mark.set[`e${name}`] : NaN };
 }
 
-// A panel's elements, with its top left corner at (0, 0).
-function panelContent(table, name, mark) {
+// Where a panel draws an epoch and a value of series `name`: its scale holds
+// the series' band.  The last run's value and error need no room of their
+// own: interpolated between two nodes, they lie within the band there.
+function panelGeometry(table, name) {
   const values = table.values[name];
   const errors = table.values[`e${name}`];
-  const spot = markOf(mark, name);
   const lows = Array.from(values, (value, i) => value - Math.abs(errors[i]));
   const highs = Array.from(values, (value, i) => value + Math.abs(errors[i]));
-  if (spot && Number.isFinite(spot.value)) {
-    lows.push(spot.value - (Number.isFinite(spot.error) ? Math.abs(spot.error) : 0));
-    highs.push(spot.value + (Number.isFinite(spot.error) ? Math.abs(spot.error) : 0));
-  }
   const { width, height, left, right, top, bottom } = PANEL;
   const plotWidth = width - left - right;
   const plotHeight = height - top - bottom;
-  const x = (epoch) => round(left + ((epoch - FIRST_EPOCH) / (LAST_EPOCH - FIRST_EPOCH)) * plotWidth);
   const scale = valueScale(lows, highs);
+  const x = (epoch) => round(left + ((epoch - FIRST_EPOCH) / (LAST_EPOCH - FIRST_EPOCH)) * plotWidth);
+  const y = scale === null ? null
+    : (value) => round(top + plotHeight - ((value / 2 - scale.low / 2) / scale.halfSpan) * plotHeight);
+  return { values, lows, highs, scale, x, y };
+}
+
+// A panel's elements, with its top left corner at (0, 0).
+function panelContent(table, name, mark) {
+  const { values, lows, highs, scale, x, y } = panelGeometry(table, name);
+  const { width, height, left, right, top, bottom } = PANEL;
   const parts = [tag("text", { x: left, y: 15, "font-size": 13, "font-weight": "bold", fill: COLOURS.text }, name)];
   if (scale === null) return parts.join("");
-  const y = (value) => round(top + plotHeight - ((value / 2 - scale.low / 2) / scale.halfSpan) * plotHeight);
   for (const tick of ticks(scale)) {
     parts.push(tag("line", { x1: left, x2: width - right, y1: y(tick), y2: y(tick), stroke: COLOURS.grid }));
     parts.push(tag("text", { x: left - 4, y: y(tick) + 4, "font-size": 10, "text-anchor": "end", fill: COLOURS.text },
@@ -141,10 +146,16 @@ function panelContent(table, name, mark) {
     points: points(values).join(" "), fill: "none", stroke: COLOURS.line, "stroke-width": 1.2, "data-part": "series",
   }));
   parts.push(tag("rect", {
-    x: left, y: top, width: plotWidth, height: plotHeight, fill: "none", stroke: COLOURS.axis,
+    x: left, y: top, width: width - left - right, height: height - top - bottom, fill: "none", stroke: COLOURS.axis,
   }));
-  if (spot) parts.push(markContent(spot, x, y));
+  parts.push(tag("g", { "data-part": "mark" }, panelMark(table, name, mark, x, y)));
   return parts.join("");
+}
+
+// The last run's mark in a panel (none: no run, or no series to mark).
+function panelMark(table, name, mark, x, y) {
+  const spot = markOf(mark, name);
+  return spot === null || y === null ? "" : markContent(spot, x, y);
 }
 
 function markContent(spot, x, y) {
@@ -262,10 +273,6 @@ function summaryRows(document, table, mark) {
 export function showPlot(parts, table, mark, title) {
   const document = parts.section.ownerDocument;
   parts.panels.innerHTML = COEFFICIENTS.map((name) => panelSvg(table, name, mark)).join("");
-  parts.caption.textContent = `${title}. ${CAPTION.join(" ")}`
-    + (mark ? ` The dashed line marks the last run's epoch, ${mark.epoch.toFixed(1)} AD, and the dot its interpolated value.` : "");
-  parts.spotHeading.textContent = mark ? `At ${mark.epoch.toFixed(1)} AD (the last run)` : "At the last run's epoch";
-  parts.summary.replaceChildren(...summaryRows(document, table, mark));
   parts.table.dataset.drawn = "";
   const body = parts.table.querySelector("tbody");
   body.replaceChildren();
@@ -277,9 +284,30 @@ export function showPlot(parts, table, mark, title) {
   };
   parts.table.ontoggle = draw;
   draw();
-  if (parts.save.href) URL.revokeObjectURL(parts.save.href);
-  parts.save.href = URL.createObjectURL(new Blob([plotFile(table, mark, title)], { type: "image/svg+xml" }));
+  showMark(parts, table, mark, title);
   parts.section.hidden = false;
+}
+
+// Marks the last run on the plot shown (`mark` as for showPlot): the
+// panels' marks and words, the caption, the summary table, the saved file.
+export function showMark(parts, table, mark, title) {
+  const document = parts.section.ownerDocument;
+  for (const svg of parts.panels.querySelectorAll("svg[data-series]")) {
+    const name = svg.dataset.series;
+    const { x, y } = panelGeometry(table, name);
+    svg.querySelector("g[data-part=mark]").innerHTML = panelMark(table, name, mark, x, y);
+    svg.setAttribute("aria-label", seriesLabel(describeSeries(table, name, mark)));
+  }
+  parts.caption.textContent = `${title}. ${CAPTION.join(" ")}`
+    + (mark ? ` The dashed line marks the last run's epoch, ${mark.epoch.toFixed(1)} AD, and the dot its interpolated value.` : "");
+  parts.spotHeading.textContent = mark ? `At ${mark.epoch.toFixed(1)} AD (the last run)` : "At the last run's epoch";
+  parts.summary.replaceChildren(...summaryRows(document, table, mark));
+  // The file is made when it is saved: the link's address is set as it is
+  // followed.
+  parts.save.onclick = () => {
+    if (parts.save.href) URL.revokeObjectURL(parts.save.href);
+    parts.save.href = URL.createObjectURL(new Blob([plotFile(table, mark, title)], { type: "image/svg+xml" }));
+  };
 }
 
 // Hides the plot: the file's table is unknown (its check has not ended).
