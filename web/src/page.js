@@ -126,8 +126,8 @@ class Page {
   }
 
   // A chosen coefficient file is the program's from the run that starts now
-  // on, once the checker has looked at it (the demo data is checked while
-  // the program waits for its epoch).
+  // on, once the checker has looked at it (the demo data is checked later,
+  // when the program has waited a while for its epoch).
   async choose(bytes, name) {
     const choice = { bytes, name };
     this.choice = choice;
