@@ -104,6 +104,18 @@ const CASES = {
       assert.deepEqual(run.report, Buffer.alloc(0), "the report as the interrupt left it");
     },
   },
+  // An epoch typed as soon as the prompt shows: the demo data is checked
+  // once the run has ended, and its plot marks the run.
+  demo_data_checked_after_an_epoch_typed_at_once: {
+    typeAtOnce: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+    },
+  },
   // The user's own file, dropped on the page.
   dropped_coefficient_file: {
     coefficients: ownCoefficients,
@@ -654,8 +666,15 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
-      await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
-      const checked = await page.evaluate(shownFindings);
+      // The findings before any key is typed; or, for a case that types at
+      // once, none yet: the demo data is checked after its run.
+      let checked = null;
+      if (testCase.typeAtOnce) {
+        assert.equal(await page.evaluate(checkShown), false, "the demo data checked before its epoch could be typed");
+      } else {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        checked = await page.evaluate(shownFindings);
+      }
       await page.locator(".xterm").click();
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
@@ -690,6 +709,10 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         const { cols, rows, options } = window.talvorinPage.terminal;
         return { columns: cols, rows, fontSize: options.fontSize };
       });
+      if (checked === null) {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        checked = await page.evaluate(shownFindings);
+      }
       const result = { page, status, report, context, size, checked, ...(await page.evaluate(shownRun)) };
       if (testCase.savePlot) {
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
