@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/median.h"
-#include "platform/posix/posix_system.h"
+#include "platform/native_system.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
 #include "textio/io_api.h"
@@ -66,7 +66,7 @@ double sumOfNode(const double (&node)[valuesPerLine]) {
 // the variables of one node reused so that memory stays flat.
 double readWithReader() {
     double checksum = 0.0;
-    platform::PosixSystem system;
+    platform::NativeSystem system;
     textio::Runtime run(system);
     textio::openUnit(run, 7, fileName, std::char_traits<char>::length(fileName));
     double node[valuesPerLine] = {};
