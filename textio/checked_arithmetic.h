@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/system.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 
 namespace textio {
 

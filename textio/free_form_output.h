@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 #include "textio/unit_map.h"
 

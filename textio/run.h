@@ -7,7 +7,7 @@
 
 #include "platform/system.h"
 #include "textio/edited_output.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit_map.h"
 
 namespace textio {

@@ -11,7 +11,7 @@
 #include "platform/system.h"
 #include "textio/byte_window.h"
 #include "textio/console.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/open_file.h"
 
 namespace textio {

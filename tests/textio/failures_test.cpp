@@ -9,7 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
