@@ -10,9 +10,10 @@
 # the platform's choice of system); the layer includes only itself and the
 # platform's seam; the platform only itself; a benchmark the layer, the
 # platform and the tests' shared support, never a test's own files; a
-# test anything but the benchmarks.  And the pure text files of the layer
-# (the conversions, the format, the byte window, the error numbers) reach
-# nothing of the platform through their includes.
+# test anything but the benchmarks.  The layer's face (io_api.h) includes
+# no header of the project, and the pure text files of the layer (the
+# conversions, the format, the byte window, the error numbers) reach nothing
+# of the platform through their includes.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED TREE)
@@ -53,6 +54,17 @@ if(DEFINED TREE)
       endforeach()
     endforeach()
   endforeach()
+  # The face of the layer declares and shows nothing behind it: it includes
+  # no header of the project.
+  set(face textio/io_api.h)
+  if(EXISTS "${TREE}/${face}")
+    file(STRINGS "${TREE}/${face}" lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app|textio|platform|bench|tests)/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
+      list(APPEND faults "${face}, the face, includes ${used}")
+    endforeach()
+  endif()
   # The pure text files reach nothing of the platform, through any chain of
   # the project's includes: each is named with the chain that reaches it.
   set(pure format fixed_field number_text nearest_double decimal_digits byte_window
