@@ -42,7 +42,7 @@ bool ErrnoSystem::armFloatingPointTraps(TrapHandler handler) {
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGFPE, &action, nullptr) != 0) return false;
+    if (calls_->part.sigaction(SIGFPE, &action, nullptr) != 0) return false;
     if (std::fesetround(FE_TONEAREST) != 0) return false;
     std::feclearexcept(FE_ALL_EXCEPT);
     return feenableexcept(reportedExceptions) != -1;

@@ -12,13 +12,16 @@
 
 namespace platform {
 
-// The calls only POSIX makes.
+// The calls only POSIX makes: the signals' actions (a failed write's, the
+// floating-point trap's).
 struct PartCalls {
-    int (*ignoreSignal)(int signal);
+    int (*sigaction)(int signal, const struct sigaction* action, struct sigaction* old);
 };
 
 inline constexpr PartCalls partSystemCalls = {
-    [](int signal) { return ::signal(signal, SIG_IGN) == SIG_ERR ? -1 : 0; },
+    [](int signal, const struct sigaction* action, struct sigaction* old) {
+        return ::sigaction(signal, action, old);
+    },
 };
 
 namespace errno_part {
@@ -29,8 +32,11 @@ inline void startIn(const PartCalls&) {}
 // A pipe whose reader has gone makes a write fail (EPIPE) instead of ending
 // the process; a file-size limit makes it fail with EFBIG.
 inline void turnWriteSignalsIntoFailures(const PartCalls& calls) {
-    calls.ignoreSignal(SIGPIPE);
-    calls.ignoreSignal(SIGXFSZ);
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    calls.sigaction(SIGPIPE, &ignored, nullptr);
+    calls.sigaction(SIGXFSZ, &ignored, nullptr);
 }
 
 // What a free standard stream is opened on.

@@ -19,13 +19,14 @@ using platform::Access;
 using platform::Failure;
 using platform::FileHandle;
 
+// The calls of the table; the last, POSIX's part, a signal's action.
 enum class Call { open, read, write, pread, pwrite, ftruncate, close, poll, fcntl, stat, fstat,
-                  isatty, unlink, atexit };
+                  isatty, unlink, atexit, sigaction };
 
 const char* nameOf(Call call) {
     static const char* const names[] = {"open",  "read",  "write", "pread", "pwrite",
                                         "ftruncate", "close", "poll",  "fcntl", "stat",
-                                        "fstat", "isatty", "unlink", "atexit"};
+                                        "fstat", "isatty", "unlink", "atexit", "sigaction"};
     return names[static_cast<int>(call)];
 }
 
@@ -125,6 +126,11 @@ platform::ErrnoCalls makeStandIn() {
     calls.atexit = [](void (*routine)()) {
         return fails(Call::atexit) ? -1 : system().atexit(routine);
     };
+#if !defined(__wasi__)
+    calls.part.sigaction = [](int signal, const struct sigaction* action, struct sigaction* old) {
+        return fails(Call::sigaction) ? -1 : system().part.sigaction(signal, action, old);
+    };
+#endif
     return calls;
 }
 
@@ -492,6 +498,12 @@ void sweepReads(Sweep& sweep) {
     sweep.check({{Call::atexit, ENOMEM, 1}}, "refused", [](platform::ErrnoSystem& s) {
         return s.atOrderlyExit([] {}) ? "registered" : "refused";
     });
+#if !defined(__wasi__)
+    // The trap's handler cannot be installed: nothing is armed.
+    sweep.check({{Call::sigaction, EINVAL, 1}}, "refused", [](platform::ErrnoSystem& s) {
+        return s.armFloatingPointTraps([](platform::FloatingPointException) {}) ? "armed" : "refused";
+    });
+#endif
 }
 
 }  // namespace
