@@ -11,6 +11,8 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
+import { withContentSecurityPolicy } from "./content_security_policy.mjs";
+
 const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
   options: {
@@ -61,4 +63,4 @@ const page = read(join(here, "src/page.html"))
   .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
   .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
   .replace("/*PAGE_SCRIPT*/", () => script);
-writeFileSync(values.out, page);
+writeFileSync(values.out, withContentSecurityPolicy(page));

@@ -21,21 +21,24 @@ import time
 import pyte
 
 COLUMNS, ROWS = 80, 25
+READ_DEADLINE = 2.0  # seconds typed keys wait for the program's read
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}  # read(2)'s number, as /proc/PID/syscall gives it
 
 
 class Terminal:
-    """`argv` run in `directory` on a terminal of COLUMNS x ROWS.
+    """`argv` run in `directory` on a terminal of `columns` x `rows`.
 
     With `signals` false, Ctrl-C and Ctrl-Z are keys, not signals.  With
     `errors`, a file name in `directory`, the error stream goes there and
     errors() reads it; else it is the terminal as well."""
 
-    def __init__(self, argv, directory, signals=True, errors=None, deadline=120.0):
+    def __init__(self, argv, directory, signals=True, errors=None, deadline=120.0,
+                 columns=COLUMNS, rows=ROWS):
         self.directory = directory
         self.deadline = deadline
         self.errors_name = errors
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if not signals:
             # Ctrl-Z is then a key, not a stop signal, also at Wine's console
             # host, which leaves ISIG as it finds it.
@@ -70,7 +73,7 @@ class Terminal:
         self.master = master
         self.open = True
         self.status = None
-        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.screen = pyte.Screen(columns, rows)
         # A console host that asks where the cursor is gets its answer.
         self.screen.write_process_input = lambda text: os.write(self.master, text.encode())
         self.stream = pyte.ByteStream(self.screen)
@@ -130,8 +133,29 @@ class Terminal:
     def wait_for_text(self, text, times=1):
         self.wait_for(repr(text), lambda t: t.shown().count(text) >= times)
 
-    def type(self, keys):
-        """Types the keys one byte at a time, rendering what comes between."""
+    def reading(self):
+        """Whether the program waits in a read of its standard input."""
+        try:
+            with open("/proc/%d/syscall" % self.pid) as stream:
+                fields = stream.read().split()
+        except OSError:
+            return True  # no way to tell: the keys are typed at once
+        return len(fields) > 1 and fields[0] == READ_SYSCALL.get(os.uname().machine) and int(fields[1], 16) == 0
+
+    def wait_for_read(self):
+        """Waits (a little at most) until the program is at its read: what
+        it writes before that (the newline after a prompt, say) is then on
+        the screen before the echo of the keys typed next."""
+        deadline = time.monotonic() + READ_DEADLINE
+        while not self.reading() and time.monotonic() < deadline and self.open:
+            self.pump(0.005)
+        self.pump(0)
+
+    def type(self, keys, when_reading=False):
+        """Types the keys one byte at a time, rendering what comes between;
+        with `when_reading`, once the program waits at its read."""
+        if keys and when_reading:
+            self.wait_for_read()
         for key in keys:
             os.write(self.master, bytes([key]))
             self.pump(0)
