@@ -7,36 +7,28 @@
 // download, byte for byte, and the exit status) with the Linux program's at
 // a terminal of the same size for the same keys and the same coefficient
 // file (linux_terminal.py, rendered by pyte).  Nothing waits a fixed time:
-// each step waits for text on the screen, within a deadline.
+// each step waits for text on the screen, within a deadline.  The main
+// cases and that comparison are every browser's (page_cases.mjs).
 //
 //   node page_test.mjs --page PAGE.html --linux PROGRAM --python PYTHON
 //        --coefficients KVR_coeff_00.inp --modules NODE_MODULES [--case NAME]
 //   node page_test.mjs --list
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const DEADLINE = 60_000;  // milliseconds for one step
-const PROMPT = "Give Time (0 to 1900 AD):";
-const REPORT = "coeff_talvorin-7.dat";
+import {
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, compareRuns, demoReport, line, ownCoefficients,
+  runCases, runLinux, sameScreen, step,
+} from "./page_cases.mjs";
 
-// The keys a user presses, and the bytes a terminal sends for them.
-const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
-
-// One step: the keys typed (text, or the names of keys in KEY_BYTES), then
-// the text awaited on the screen, `times` times (none: the step waits for
-// nothing).
-const step = (keys, text = null, times = 1) => ({ keys, text, times });
 // A step that waits until the page has drawn `frames` frames while the
 // program is still running.
 const repaints = (frames) => ({ keys: [], text: null, times: 0, frames });
-const line = (text) => step([text, "Enter"]);
 // A step of the page alone: `tabs` is a list of [key, the id of the
 // element (or "terminal") that has the focus after it].
 const tabs = (...moves) => ({ keys: [], text: null, times: 0, tabs: moves });
@@ -51,20 +43,6 @@ const backspace = () => ({
   edit: { inputType: "deleteContentBackward", start: -1, end: null, text: "" },
 });
 
-// A coefficient file of the user's own: the demo data's lines in reverse
-// order, a table as valid as the demo's, with other values at each epoch.
-function ownCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  const last = lines.pop();
-  return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
-}
-
-// A coefficient file with a value that is no number, deep in its table.
-function badCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  lines[200] = lines[200].replace(/^(\S+ \S+ )(\S+)/, "$10.01x5y");
-  return Buffer.from(lines.join("\n"), "latin1");
-}
 
 // A coefficient file whose g10 goes from the largest doubles of one sign
 // to the other's between 1500 and 1505 AD: the interpolation's difference
@@ -79,15 +57,9 @@ function overflowingCoefficients(demo) {
   return Buffer.from(lines.join("\n"), "latin1");
 }
 
+// The cases every browser runs (page_cases.mjs), and Chromium's own.
 const CASES = {
-  // An epoch out of range is asked again; 1500 gives the report.
-  dialogue_out_of_range_then_1500: {
-    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 0);
-      assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
-    },
-  },
+  ...MAIN_CASES,
   // The line is edited as at a terminal before the program gets it.
   backspace_edits_the_typed_line: {
     steps: [step(["15000x", "Backspace", "Backspace", "Backspace", "0", "Enter"])],
@@ -104,23 +76,6 @@ const CASES = {
     steps: [step(["Control+z", "Enter"])],
     signals: false,
     expect: (run) => assert.equal(run.status, 1),
-  },
-  // Ctrl-C ends the run at once; the report is what the interrupt left.
-  // (At Linux, Ctrl-C drops the echo not yet shown: the typed digits are
-  // waited for, as a user sees them before the interrupt.)
-  control_c_interrupts_the_run: {
-    steps: [step(["123"], "\n123"), step(["Control+c"])],
-    expect: (run) => assert.equal(run.status, "interrupted"),
-  },
-  // The user's own file, chosen through the file input.
-  own_coefficient_file: {
-    coefficients: ownCoefficients,
-    choose: true,
-    steps: [line("1500")],
-    expect: (run, demoReport) => {
-      assert.equal(run.status, 0);
-      assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
-    },
   },
   // An overflow in the arithmetic: the M6104 report where the Linux
   // program gives it, after the same records.
@@ -167,16 +122,6 @@ const CASES = {
     before: [line("1500"), step([], "Stop - Program terminated."), { click: "#run-again" }],
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
-  },
-  // A value that is no number: the program's run-time error on the screen.
-  bad_value_in_the_coefficient_file: {
-    coefficients: badCoefficients,
-    choose: true,
-    steps: [line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 1);
-      assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
-    },
   },
   // Text from each kind of keyboard reaches the program's line once (the
   // cases above type a hardware keyboard's keys).
@@ -447,27 +392,6 @@ async function checkNothingLeaves(page) {
   } finally {
     server.close();
   }
-}
-
-function keyBytes(keys) {
-  return keys.map((key) => KEY_BYTES[key] ?? key).join("");
-}
-
-function runLinux(args, coefficientsPath, testCase, size = { columns: 80, rows: 25 }) {
-  const steps = testCase.steps.map((s) => [keyBytes(s.linuxKeys ?? s.keys), s.text, s.times]);
-  const output = execFileSync(args.python, [
-    join(here, "linux_terminal.py"), "--program", args.linux, "--coefficients", coefficientsPath,
-    "--steps", JSON.stringify(steps), ...(testCase.signals === false ? ["--no-signals"] : []),
-    "--columns", String(size.columns), "--rows", String(size.rows),
-  ], { encoding: "utf8", timeout: 10 * DEADLINE });
-  const run = JSON.parse(output);
-  return {
-    lines: run.lines,
-    cursor: run.cursor,
-    report: run.report === null ? null : Buffer.from(run.report, "base64"),
-    // A run ended by SIGINT is what the page calls interrupted.
-    status: run.status === -2 ? "interrupted" : run.status,
-  };
 }
 
 // The page's screen as the DOM renderer shows it, row by row.
@@ -744,7 +668,6 @@ async function runCase(args, name) {
   try {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
-    const demoReport = testCase.choose ? runLinux(args, args.coefficients, { steps: [line("1500")] }).report : null;
     const web = await runPage(browser, args, coefficientsPath, testCase);
     try {
       // The desktop's terminal is 80 x 25; a phone's as wide as fits.
@@ -752,16 +675,8 @@ async function runCase(args, name) {
         assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
       }
       const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
-      const screen = await finalScreen(web.page, linux
-        ? (lines, cursor) => JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor])
-        : testCase.finalLine);
-      if (linux) {
-        assert.deepEqual(screen.lines, linux.lines, "the screen");
-        assert.deepEqual(screen.cursor, linux.cursor, "the cursor");
-        assert.deepEqual(web.report, linux.report, "the report");
-        assert.equal(web.status, linux.status, "the exit status");
-      }
-      testCase.expect({ ...web, lines: screen.lines }, demoReport);
+      const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
+      compareRuns({ ...web, ...screen }, linux, testCase, demoReport(args, testCase));
       if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run: web });
     } finally {
       await web.context.close();
@@ -794,19 +709,8 @@ async function main() {
     values[name] = resolve(values[name]);
   }
   const names = values.case ? [values.case] : Object.keys(CASES);
-  let failed = 0;
-  for (const name of names) {
-    if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
-    try {
-      await runCase(values, name);
-      console.log(`ok ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED ${name}\n${error.stack ?? error}`);
-    }
-  }
-  console.log(`${names.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  for (const name of names) if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
+  process.exitCode = (await runCases(names, (name) => runCase(values, name))) ? 0 : 1;
 }
 
 await main();
