@@ -1,11 +1,13 @@
 # What a user gets: the installed tree and the packages made of it.
 #
-# On Linux the tree is the usual one below the prefix: the program in bin/,
-# its manual page, the README and the changelog, and the demo coefficient
+# On Linux the tree is the usual one below the prefix: the program and the
+# checker of coefficient files in bin/, their manual pages, the README and
+# the changelog, and the demo coefficient
 # file with the script that makes it in share/talvorin7/demo/.  cpack makes
 # a .tar.gz of it (-G TGZ, the default) and a Debian package (-G DEB).
 #
-# On Windows it is one folder: the program with KVR_coeff_00.inp beside it,
+# On Windows it is one folder: the program and the checker with
+# KVR_coeff_00.inp beside them,
 # since the program reads its coefficient file from the folder it starts in,
 # a README.txt and a batch file that runs the program there and keeps its
 # window open.  cpack -G ZIP packs that folder, named after the package and
@@ -29,7 +31,8 @@ set(packaging_build_dir ${PROJECT_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
                                                 GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS coeff_talvorin-7 RUNTIME DESTINATION ${TALVORIN_INSTALL_PROGRAM_DIR} COMPONENT program)
+install(TARGETS coeff_talvorin-7 coeff_talvorin-7-check RUNTIME DESTINATION ${TALVORIN_INSTALL_PROGRAM_DIR}
+        COMPONENT program)
 install(FILES demo/KVR_coeff_00.inp DESTINATION ${TALVORIN_INSTALL_DEMO_DIR} COMPONENT demo)
 
 # talvorin_install_compressed(source destination): installs `source`
@@ -80,13 +83,21 @@ else()
   talvorin_install_compressed(${packaging_source_dir}/changelog ${CMAKE_INSTALL_DOCDIR})
   configure_file(${packaging_source_dir}/coeff_talvorin-7.1.in ${packaging_build_dir}/man/coeff_talvorin-7.1 @ONLY)
   talvorin_install_compressed(${packaging_build_dir}/man/coeff_talvorin-7.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  configure_file(${packaging_source_dir}/coeff_talvorin-7-check.1.in
+                 ${packaging_build_dir}/man/coeff_talvorin-7-check.1 @ONLY)
+  talvorin_install_compressed(${packaging_build_dir}/man/coeff_talvorin-7-check.1 ${CMAKE_INSTALL_MANDIR}/man1)
   get_property(compressed DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY talvorin_compressed_files)
   if(compressed)
-    # Built with the program, so that a build of the program alone
-    # (--target coeff_talvorin-7) has everything the install needs.
+    # Built with the program and with the checker, so that a build of the
+    # two alone (the release preset's targets) has everything the install needs.
     add_custom_target(compressed_documentation ALL DEPENDS ${compressed})
     add_dependencies(coeff_talvorin-7 compressed_documentation)
+    add_dependencies(coeff_talvorin-7-check compressed_documentation)
   endif()
+
+  # The .tar.gz carries the README at its top too, where its user looks
+  # first on unpacking it; the other packages and a plain install do not.
+  install(FILES README.md DESTINATION . COMPONENT tarball EXCLUDE_FROM_ALL)
 
   # Only the Debian package carries its lintian override: a plain install
   # leaves it out.
@@ -118,7 +129,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The components each generator packs: every package the whole tree, the
-# Debian package its lintian override besides.
+# Debian package its lintian override besides, the .tar.gz its README at the top.
 set(package_components program demo documentation)
 set(CPACK_INSTALL_CMAKE_PROJECTS)
 foreach(component IN LISTS package_components)
@@ -129,5 +140,7 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
      "# Read by cpack for each generator it runs.\n"
      "if(CPACK_GENERATOR STREQUAL \"DEB\")\n"
      "  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR}\" ${PROJECT_NAME} debian /)\n"
+     "elseif(CPACK_GENERATOR STREQUAL \"TGZ\")\n"
+     "  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR}\" ${PROJECT_NAME} tarball /)\n"
      "endif()\n")
 include(CPack)

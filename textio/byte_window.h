@@ -34,6 +34,7 @@ public:
 
     // --- Input ----------------------------------------------------------
     bool holdsInput() const { return taken_ < filled_; }
+    std::size_t taken() const { return taken_; }
     unsigned char take() { return static_cast<unsigned char>(bytes_[taken_++]); }
     // The byte taken last is given again by the next take.
     void untake() {

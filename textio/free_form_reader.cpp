@@ -44,31 +44,53 @@ char separatorAfter(char c) {
 
 }  // namespace
 
-FreeFormReader::FreeFormReader(UnitMap& units, int unit)
-    : terminator_(units.terminator()), unit_(&units.unitFor(unit, BufferUse::input)) {
+template <class Observer>
+BasicFreeFormReader<Observer>::BasicFreeFormReader(UnitMap& units, int unit, Observer observer)
+    : BasicFreeFormReader(units.terminator(), units.unitFor(unit, BufferUse::input), observer) {}
+
+template <class Observer>
+BasicFreeFormReader<Observer>::BasicFreeFormReader(Terminator& terminator, Unit& unit,
+                                                   Observer observer)
+    : terminator_(terminator), unit_(&unit), observer_(observer) {
     unit_->prepareInput(terminator_);
 }
 
-void FreeFormReader::inputReal(double& variable) {
-    if (lastSeparator == '/' && repeatLeft == 0) return;  // a slash has ended the statement
+template <class Observer>
+void BasicFreeFormReader<Observer>::inputReal(double& variable) {
+    if (lastSeparator == '/' && repeatLeft == 0) {  // a slash has ended the statement
+        observer_.passedAfterSlash();
+        return;
+    }
     if (repeatLeft != 0) {
         --repeatLeft;  // the previous value's text serves again, as it was collected
     } else {
         if (takeNumberInPlace(variable)) [[likely]] return;
         takeValue();
+        if (lastSeparator == '/') observer_.slash(unit_->inputOffset() - 1);
     }
-    if (valueLength == 0) return;  // a null value
-    if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
+    if (valueLength == 0) {
+        observer_.nullValue();
+        return;
+    }
+    convertValue(variable);
+}
 
+template <class Observer>
+void BasicFreeFormReader<Observer>::convertValue(double& variable) {
+    if (valueMode != ValueMode::plain) fail(error::quotedValueForReal);
     double value = 0.0;
     switch (convertNumberText({valueText.data(), valueLength}, value)) {
-    case NumberTextStatus::ok: variable = value; return;
+    case NumberTextStatus::ok:
+        variable = value;
+        observer_.stored();
+        return;
     case NumberTextStatus::notANumber: fail(error::notANumber);
     case NumberTextStatus::tooLarge: fail(error::numberTooLarge);
     }
 }
 
-void FreeFormReader::end() {
+template <class Observer>
+void BasicFreeFormReader<Observer>::end() {
     if (!endedAtRecordEnd) nextRecord();
 }
 
@@ -82,7 +104,8 @@ void FreeFormReader::end() {
 // buffer's end, a value of more than valueTextSize - 1 characters, a repeat
 // form, a quoted or parenthesised value, a null value and a text that is not
 // a number text in full.
-bool FreeFormReader::takeNumberInPlace(double& variable) {
+template <class Observer>
+bool BasicFreeFormReader<Observer>::takeNumberInPlace(double& variable) {
     Unit& unit = *unit_;
     const InputSpan input = unit.pendingInput();
     const char* start = input.begin;
@@ -97,19 +120,24 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
         return false;
     }
     const auto length = static_cast<std::size_t>(end - input.begin);
+    const std::uint64_t place = unit.inputOffset() + blanks;
     switch (roleOf(*end)) {
     case ByteRole::blank:
+        observer_.valueBegins(place);
         unit.consumeInput(length + 1);
         lastSeparator = ' ';
         endedAtRecordEnd = false;
         break;
     case ByteRole::comma:
     case ByteRole::slash:
+        observer_.valueBegins(place);
+        if (*end == '/') observer_.slash(unit.inputOffset() + length);
         unit.consumeInput(length + 1);
         lastSeparator = *end;
         endedAtRecordEnd = false;
         break;
     case ByteRole::recordEnd:
+        observer_.valueBegins(place);
         // The record end is left for nextRecord, as takeValue leaves it; the
         // value is already converted, so a refill there cannot disturb it.
         unit.consumeInput(length);
@@ -123,12 +151,14 @@ bool FreeFormReader::takeNumberInPlace(double& variable) {
         return false;
     }
     variable = value;
+    observer_.stored();
     return true;
 }
 
 // Collects the text of one value, up to the character that ends it, which
 // becomes lastSeparator.
-void FreeFormReader::takeValue() {
+template <class Observer>
+void BasicFreeFormReader<Observer>::takeValue() {
     valueLength = 0;
     valueMode = ValueMode::plain;
     endedAtRecordEnd = false;
@@ -138,9 +168,11 @@ void FreeFormReader::takeValue() {
         char c = static_cast<char>(unit_->nextChar(terminator_));
         const ByteRole role = roleOf(c);
         if (valueMode == ValueMode::plain && role == ByteRole::ordinary) {
+            if (valueLength == 0 && !countRead) noteValueBegins(c);
             appendToValue(c);
             continue;
         }
+        if (valueMode == ValueMode::plain && valueLength == 0 && !countRead) noteValueBegins(c);
         bool recordEnd = false;
         if (role == ByteRole::recordEnd) {
             if (!crossRecordEnd()) continue;
@@ -154,10 +186,21 @@ void FreeFormReader::takeValue() {
     }
 }
 
+// The byte just taken, `c`, may be the first of the value's text: anything
+// but a blank before the value, or a comma that belongs to such a blank.
+template <class Observer>
+void BasicFreeFormReader<Observer>::noteValueBegins(char c) {
+    const ByteRole role = roleOf(c);
+    if (role == ByteRole::blank || role == ByteRole::recordEnd) return;
+    if (role == ByteRole::comma && lastSeparator == ' ') return;
+    observer_.valueBegins(unit_->inputOffset() - 1);
+}
+
 // A record end met in a value: the step to the next record.  A quoted value
 // goes on in the next record, less its first byte (false); any other value
 // is ended by it as by a blank (true).
-bool FreeFormReader::crossRecordEnd() {
+template <class Observer>
+bool BasicFreeFormReader<Observer>::crossRecordEnd() {
     unit_->unreadChar();
     nextRecord();
     if (valueMode != ValueMode::quoted) return true;
@@ -166,7 +209,8 @@ bool FreeFormReader::crossRecordEnd() {
 }
 
 // One byte of a quoted value; true when the value has ended.
-bool FreeFormReader::takeQuotedByte(char c) {
+template <class Observer>
+bool BasicFreeFormReader<Observer>::takeQuotedByte(char c) {
     if (c != quoteChar) {
         appendToValue(c);
         return false;
@@ -185,7 +229,8 @@ bool FreeFormReader::takeQuotedByte(char c) {
 
 // One byte of a value that is not quoted and that plain values do not simply
 // collect (a record end comes as a blank); true when the value has ended.
-bool FreeFormReader::takeUnquotedByte(char c, bool recordEnd) {
+template <class Observer>
+bool BasicFreeFormReader<Observer>::takeUnquotedByte(char c, bool recordEnd) {
     if (roleOf(c) == ByteRole::blank) {
         if (valueLength == 0 && !countRead) return false;  // blanks before a value
         if (valueMode == ValueMode::parenthesised) return false;
@@ -223,7 +268,8 @@ bool FreeFormReader::takeUnquotedByte(char c, bool recordEnd) {
 }
 
 // The asterisk of a repeat form r*v: the text collected so far is the count.
-void FreeFormReader::takeRepeatCount() {
+template <class Observer>
+void BasicFreeFormReader<Observer>::takeRepeatCount() {
     if (countRead) fail(error::secondRepeatCount);
     std::int32_t count = 0;
     switch (readRepeatCount({valueText.data(), valueLength}, count)) {
@@ -235,13 +281,15 @@ void FreeFormReader::takeRepeatCount() {
     case RepeatCountStatus::secondBaseMark: fail(error::secondBaseMark);
     case RepeatCountStatus::baseOutOfRange: fail(error::baseOutOfRange);
     }
+    observer_.repeatForm(unit_->inputOffset() - 1, count);
     repeatLeft = count - 1;
     valueLength = 0;
     countRead = true;
 }
 
 // A comma outside quotes; true when it ends the value.
-bool FreeFormReader::takeComma() {
+template <class Observer>
+bool BasicFreeFormReader<Observer>::takeComma() {
     // A comma right after a blank separator belongs to it: 1 , 2 is two
     // values, not three.
     if (valueLength == 0 && lastSeparator == ' ' && !countRead) {
@@ -256,7 +304,8 @@ bool FreeFormReader::takeComma() {
     return true;
 }
 
-void FreeFormReader::appendToValue(char c) {
+template <class Observer>
+void BasicFreeFormReader<Observer>::appendToValue(char c) {
     // A value has at most valueTextSize - 1 characters; a longer one ends the
     // run rather than being cut.
     if (valueLength == valueTextSize - 1) fail(error::valueTextTooLong);
@@ -264,10 +313,19 @@ void FreeFormReader::appendToValue(char c) {
 }
 
 // The step to the start of the next record (Unit::endInputRecord).
-void FreeFormReader::nextRecord() { unit_->endInputRecord(terminator_); }
+template <class Observer>
+void BasicFreeFormReader<Observer>::nextRecord() {
+    const std::uint64_t from = unit_->inputOffset();
+    unit_->endInputRecord(terminator_);
+    observer_.recordPassed(from, unit_->inputOffset());
+}
 
-void FreeFormReader::fail(int errorNumber) {
+template <class Observer>
+void BasicFreeFormReader<Observer>::fail(int errorNumber) {
     terminator_.raise(errorNumber, StatementKind::read, unit_->fileName());
 }
+
+template class BasicFreeFormReader<NoObserver>;
+template class BasicFreeFormReader<ReadObserver&>;
 
 }  // namespace textio

@@ -22,6 +22,8 @@ public:
         dataEnded_ = false;
     }
     platform::FileHandle handle() const { return handle_; }
+    // Where the window's first byte belongs in the file.
+    std::uint64_t blockStart() const { return blockStart_; }
 
     // Reads the block that follows the window's bytes into the window.  The
     // end of the data, once a read has met it, is final until the file is

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/system.h"
@@ -78,6 +79,8 @@ public:
     // them, as that many nextChar calls would.
     InputSpan pendingInput() const { return window_.pending(); }
     void consumeInput(std::size_t count) { window_.consume(count); }
+    // Where the next byte to take lies in a file unit's data.
+    std::uint64_t inputOffset() const { return file_.blockStart() + window_.taken(); }
     // The step to the start of the next record: at a terminal the rest of
     // the typed line is dropped; elsewhere bytes are taken up to and
     // including the next line feed.  On the console the typed line end has

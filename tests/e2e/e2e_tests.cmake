@@ -34,7 +34,9 @@ endfunction()
 # WINDOWS_FAULT_PROGRAM: the Windows program whose Win32 calls fail on cue,
 # for the sweep of whole runs with each call failed in turn.
 #
-# talvorin_e2e_tests(PROGRAM path LAYER_DRIVER path [DEPENDS target...]
+# CHECKER: the checker of coefficient files.
+#
+# talvorin_e2e_tests(PROGRAM path CHECKER path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
 #                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
 #                    [PROGRAM_WITHOUT_MEMORY path]
@@ -42,7 +44,7 @@ endfunction()
 #                    [FAULTS [SANITIZED bool]] [WINDOWS_FAULT_PROGRAM path])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS"
-    "PROGRAM;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM"
+    "PROGRAM;CHECKER;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -69,6 +71,9 @@ function(talvorin_e2e_tests)
                     DEFINITIONS PROGRAM="${E2E_PROGRAM}" PROGRAM_WITHOUT_TRAPS="${E2E_PROGRAM_WITHOUT_TRAPS}"
                                 PROGRAM_WITHOUT_FLAGS="${E2E_PROGRAM_WITHOUT_FLAGS}"
                                 PROGRAM_WITHOUT_MEMORY="${E2E_PROGRAM_WITHOUT_MEMORY}")
+  # The checker of coefficient files, beside the program it answers for.
+  talvorin_e2e_test(checker_e2e_test DEPENDS ${E2E_DEPENDS}
+                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}")
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}

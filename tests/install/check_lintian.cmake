@@ -1,5 +1,5 @@
 # lintian on the Debian package: no error or warning but the missing
-# copyright file (no licence yet); the static program is named in the
+# copyright file (no licence yet); the static programs are named in the
 # package's own override.
 #
 #   cmake -D PACKAGE=<talvorin7_1.0.0_amd64.deb> -P check_lintian.cmake

@@ -1,6 +1,7 @@
 # Checks a package as its user would use it: unpacks it with the tool a user
 # has for it, checks what it holds, and runs the program from the unpacked
-# tree on the demo coefficient file it carries (check_demo_run).
+# tree on the demo coefficient file it carries (check_demo_run), and the
+# checker of coefficient files on the same file (check_checker_run).
 #
 #   cmake -D PACKAGE=<talvorin7_1.0.0_amd64.deb | talvorin7-1.0.0-Linux.tar.gz> -P check_package.cmake
 #   cmake -D PACKAGE=<talvorin7-1.0.0-win64.zip> -D EMULATOR=<build>/wine/run -P check_package.cmake
@@ -66,7 +67,9 @@ if(package_name MATCHES "\\.deb$")
   run_tool(dpkg-deb -x "${PACKAGE}" "${unpacked}")
   expect_files("${unpacked}"
                usr/bin/coeff_talvorin-7
+               usr/bin/coeff_talvorin-7-check
                usr/share/man/man1/coeff_talvorin-7.1.gz
+               usr/share/man/man1/coeff_talvorin-7-check.1.gz
                usr/share/doc/talvorin7/README.md
                usr/share/doc/talvorin7/changelog.gz
                usr/share/lintian/overrides/talvorin7
@@ -83,8 +86,11 @@ elseif(package_name MATCHES "^(.*)\\.tar\\.gz$")
   set(top "${CMAKE_MATCH_1}")
   run_tool(tar -xzf "${PACKAGE}" -C "${unpacked}")
   expect_files("${unpacked}"
+               ${top}/README.md
                ${top}/bin/coeff_talvorin-7
+               ${top}/bin/coeff_talvorin-7-check
                ${top}/share/man/man1/coeff_talvorin-7.1.gz
+               ${top}/share/man/man1/coeff_talvorin-7-check.1.gz
                ${top}/share/doc/talvorin7/README.md
                ${top}/share/doc/talvorin7/changelog.gz
                ${top}/share/talvorin7/demo/KVR_coeff_00.inp
@@ -102,11 +108,13 @@ elseif(package_name MATCHES "^(.*)\\.zip$")
   # One folder, everything beside the program.
   expect_files("${unpacked}"
                ${top}/coeff_talvorin-7.exe
+               ${top}/coeff_talvorin-7-check.exe
                ${top}/KVR_coeff_00.inp
                ${top}/README.txt
                ${top}/run_coeff_talvorin-7.bat)
   set(folder "${unpacked}/${top}")
   expect_stripped("${folder}/coeff_talvorin-7.exe")
+  expect_stripped("${folder}/coeff_talvorin-7-check.exe")
   expect_crlf_ascii("${folder}/README.txt")
   expect_crlf_ascii("${folder}/run_coeff_talvorin-7.bat")
   # What a Windows user reads first: the batch file to double-click, in the
@@ -116,12 +124,16 @@ elseif(package_name MATCHES "^(.*)\\.zip$")
   string(REGEX REPLACE "[ \r\n]+" " " readme "${readme}")
   if(NOT first_lines MATCHES "double-click run_coeff_talvorin-7\\.bat"
      OR NOT readme MATCHES "The decimal separator is a point: type 1250\\.5, not 1250,5\\."
-     OR NOT readme MATCHES "1500,5 is read as the epoch 1500")
+     OR NOT readme MATCHES "1500,5 is read as the epoch 1500"
+     OR NOT readme MATCHES "coeff_talvorin-7-check" OR NOT readme MATCHES "F6102"
+     OR NOT readme MATCHES "F6504" OR NOT readme MATCHES "F6422: CLOSE\\(")
     message(FATAL_ERROR "README.txt does not begin with the batch file to double-click, "
-                        "or does not say what a comma in the epoch does")
+                        "does not say what a comma in the epoch does, or does not name "
+                        "the checker and the messages a user may meet")
   endif()
   # Double-clicked, the program starts in its folder.
   check_demo_run("${folder}" COMMAND ${EMULATOR} "${folder}/coeff_talvorin-7.exe")
+  check_checker_run("${folder}" COMMAND ${EMULATOR} "${folder}/coeff_talvorin-7-check.exe")
   # The batch file runs the program in its own folder wherever it is
   # started from, then waits for a key with the last lines still shown.
   file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere")
@@ -133,7 +145,8 @@ elseif(package_name MATCHES "^(.*)\\.zip$")
   if(EXISTS "${WORK_DIR}/elsewhere/coeff_talvorin-7.dat")
     message(FATAL_ERROR "the batch file ran the program outside its folder")
   endif()
-  message(STATUS "${package_name}: unpacked, run on its demo data directly and through its batch file")
+  message(STATUS "${package_name}: unpacked, run on its demo data directly and through its "
+                 "batch file, and the demo data checked")
   return()
 else()
   message(FATAL_ERROR "${package_name}: not a package this script knows")
@@ -142,30 +155,42 @@ endif()
 # The Linux packages: the manual page and the stripped program; a run in a
 # directory of its own, with the demo file copied there.
 expect_stripped("${program}")
-# The manual page, compressed, shown by man without a warning, with every
-# section a user looks for.
-set(manual_page "${root}/share/man/man1/coeff_talvorin-7.1.gz")
-file(READ "${manual_page}" gzip_magic LIMIT 2 HEX)
-if(NOT gzip_magic STREQUAL "1f8b")
-  message(FATAL_ERROR "the manual page is not compressed with gzip")
-endif()
-find_program(MAN man)
-if(NOT MAN)
-  message(FATAL_ERROR "no man to show the manual page with (Debian package man-db)")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=
-                        ${MAN} --warnings -l "${manual_page}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
-if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
-  message(FATAL_ERROR "man -l ${manual_page} failed (${status}):\n${warnings}")
-endif()
-foreach(section NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPLES)
-  if(NOT page MATCHES "\n${section}\n")
-    message(FATAL_ERROR "the manual page has no section ${section}:\n${page}")
+expect_stripped("${root}/bin/coeff_talvorin-7-check")
+# expect_manual_page(<page> <section>...): compressed, shown by man
+# without a warning, with every section a user looks for.
+function(expect_manual_page manual_page)
+  file(READ "${manual_page}" gzip_magic LIMIT 2 HEX)
+  if(NOT gzip_magic STREQUAL "1f8b")
+    message(FATAL_ERROR "the manual page ${manual_page} is not compressed with gzip")
   endif()
-endforeach()
+  find_program(MAN man)
+  if(NOT MAN)
+    message(FATAL_ERROR "no man to show the manual page with (Debian package man-db)")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=
+                          ${MAN} --warnings -l "${manual_page}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man -l ${manual_page} failed (${status}):\n${warnings}")
+  endif()
+  foreach(section IN LISTS ARGN)
+    if(NOT page MATCHES "\n${section}\n")
+      message(FATAL_ERROR "the manual page ${manual_page} has no section ${section}:\n${page}")
+    endif()
+  endforeach()
+  # Where a spreadsheet's export is prepared: a point, no header, the checker first.
+  string(REGEX REPLACE "[ \n]+" " " flowed "${page}")
+  if(NOT flowed MATCHES "spreadsheet" OR NOT flowed MATCHES "coeff_talvorin-7-check")
+    message(FATAL_ERROR "the manual page ${manual_page} says nothing of spreadsheets and the checker")
+  endif()
+endfunction()
+expect_manual_page("${root}/share/man/man1/coeff_talvorin-7.1.gz"
+                   NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPLES)
+expect_manual_page("${root}/share/man/man1/coeff_talvorin-7-check.1.gz"
+                   NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES)
 set(run_dir "${WORK_DIR}/run")
 file(MAKE_DIRECTORY "${run_dir}")
 file(COPY "${demo_file}" DESTINATION "${run_dir}")
 check_demo_run("${run_dir}" COMMAND "${program}")
-message(STATUS "${package_name}: unpacked, run on its demo data")
+check_checker_run("${run_dir}" COMMAND "${root}/bin/coeff_talvorin-7-check")
+message(STATUS "${package_name}: unpacked, run on its demo data, the demo data checked")

@@ -96,3 +96,32 @@ function(check_demo_run directory)
     message(FATAL_ERROR "not the report of the demo data at the epoch 1500:\n${time}\n${rows}")
   endif()
 endfunction()
+
+# check_checker_run(<directory> COMMAND <command>...): runs the checker of
+# coefficient files in <directory>, which holds the demo coefficient file,
+# and checks what a user would see: no finding, the last line on the error
+# stream, exit status 0; with --table, the header line and 381 nodes on the
+# standard output.  The demo file is left as it was.
+function(check_checker_run directory)
+  cmake_parse_arguments(PARSE_ARGV 1 run "" "" "COMMAND")
+  file(SHA256 "${directory}/KVR_coeff_00.inp" before)
+  execute_process(COMMAND ${run_COMMAND} WORKING_DIRECTORY "${directory}"
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT output STREQUAL ""
+     OR NOT errors STREQUAL "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n")
+    message(FATAL_ERROR "${run_COMMAND} on the demo file (${status}):\n${output}${errors}")
+  endif()
+  get_filename_component(scratch "${directory}/.." ABSOLUTE)
+  execute_process(COMMAND ${run_COMMAND} --table WORKING_DIRECTORY "${directory}"
+                  OUTPUT_FILE "${scratch}/table.csv" RESULT_VARIABLE status)
+  crlf_lines("${scratch}/table.csv" lines)
+  file(STRINGS "${scratch}/table.csv" header LIMIT_COUNT 1)
+  file(REMOVE "${scratch}/table.csv")
+  if(NOT status EQUAL 0 OR NOT lines EQUAL 382 OR NOT header MATCHES "^Time,g00,g10,.*,eh22")
+    message(FATAL_ERROR "${run_COMMAND} --table (${status}): ${lines} lines, beginning ${header}")
+  endif()
+  file(SHA256 "${directory}/KVR_coeff_00.inp" after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "${run_COMMAND} changed the coefficient file")
+  endif()
+endfunction()

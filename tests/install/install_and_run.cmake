@@ -1,6 +1,7 @@
 # Installs the build into WORK_DIR/prefix, runs the installed program on the
 # installed demo coefficient file with the epoch 1500 on standard input, and
-# checks that it succeeds and writes the whole report.
+# checks that it succeeds and writes the whole report; then runs the
+# installed checker on the same file.
 include(${CMAKE_CURRENT_LIST_DIR}/demo_run.cmake)
 set(prefix "${WORK_DIR}/prefix")
 set(run_dir "${WORK_DIR}/run")
@@ -20,3 +21,4 @@ endif()
 file(COPY "${prefix}/${DEMO_DIR}/KVR_coeff_00.inp" DESTINATION "${run_dir}")
 # A cross-built program runs through its emulator (Wine for Windows).
 check_demo_run("${run_dir}" COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${PROGRAM}")
+check_checker_run("${run_dir}" COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${CHECKER}")

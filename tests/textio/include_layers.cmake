@@ -7,13 +7,16 @@
 #
 # With TREE: fails when a file of the tree includes a project header that
 # its part may not use.  The program includes the layer's face alone (and
-# the platform's choice of system); the layer includes only itself and the
-# platform's seam; the platform only itself; a benchmark the layer, the
-# platform and the tests' shared support, never a test's own files; a
-# test anything but the benchmarks.  The layer's face (io_api.h) includes
-# no header of the project, and the pure text files of the layer (the
-# conversions, the format, the byte window, the error numbers) reach nothing
-# of the platform through their includes.
+# the platform's choice of system); the checker of coefficient files, a
+# second client of the layer, includes the layer's own headers, the
+# platform and the program's table, and nothing else of the program; the
+# layer includes only itself and the platform's seam; the platform only
+# itself; a benchmark the layer, the platform, the checker, the program's
+# table and the tests' shared support, never a test's own files; a test
+# anything but the benchmarks.  The layer's face (io_api.h) includes no
+# header of the project, and the pure text files of the layer (the
+# conversions, the format, the byte window, the error numbers) reach
+# nothing of the platform through their includes.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED TREE)
@@ -22,10 +25,11 @@ if(DEFINED TREE)
   # whole name), separated by |.
   set(parts
       "app=app/|textio/io_api.h|platform/native_system.h"
+      "checker=checker/|textio/|platform/|app/coefficients.h"
       "textio=textio/|platform/system.h"
       "platform=platform/"
-      "bench=bench/|textio/|platform/|tests/support/"
-      "tests=tests/|textio/|platform/|app/")
+      "bench=bench/|textio/|platform/|checker/|app/coefficients.h|tests/support/"
+      "tests=tests/|textio/|platform/|app/|checker/")
   set(faults "")
   set(checked 0)
   foreach(part IN LISTS parts)
@@ -38,7 +42,7 @@ if(DEFINED TREE)
     foreach(source IN LISTS sources)
       math(EXPR checked "${checked} + 1")
       file(STRINGS "${TREE}/${source}" lines
-           REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app|textio|platform|bench|tests)/")
+           REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app|checker|textio|platform|bench|tests)/")
       foreach(line IN LISTS lines)
         string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
         set(ok FALSE)

@@ -1,0 +1,70 @@
+#include "checker/table_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "textio/number_text.h"
+
+namespace checker {
+
+namespace {
+
+bool readsBack(const std::string& text, double value) {
+    double back = 0.0;
+    return textio::convertNumberText(text, back) == textio::NumberTextStatus::ok &&
+           std::memcmp(&back, &value, sizeof value) == 0;
+}
+
+// printf's %g with its exponent cut to the digits it needs: 1.5e+03 is 1.5e3.
+std::string withShortExponent(std::string text) {
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    std::size_t digits = e + 1;
+    const bool negative = text[digits] == '-';
+    if (text[digits] == '+' || negative) ++digits;
+    while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+    return text.substr(0, e + 1) + (negative ? "-" : "") + text.substr(digits);
+}
+
+std::string printed(const char* format, int precision, double value) {
+    char text[400];
+    const int length = std::snprintf(text, sizeof text, format, precision, value);
+    return {text, static_cast<std::size_t>(length)};
+}
+
+}  // namespace
+
+std::string shortestText(double value) {
+    // The fewest significant digits that read back, in whichever of the
+    // plain and the exponent form is shorter (17 digits always read back).
+    for (int digits = 1; digits <= 17; ++digits) {
+        const std::string exponentForm = withShortExponent(printed("%.*e", digits - 1, value));
+        if (!readsBack(exponentForm, value)) continue;
+        const int exponent = value == 0.0 ? 0 : std::stoi(exponentForm.substr(exponentForm.find('e') + 1));
+        const int decimals = std::max(0, digits - 1 - exponent);
+        if (exponent < 25 && decimals < 25) {
+            const std::string plain = printed("%.*f", decimals, value);
+            if (plain.size() <= exponentForm.size() && readsBack(plain, value)) return plain;
+        }
+        return exponentForm;
+    }
+    return withShortExponent(printed("%.*e", 16, value));
+}
+
+std::string tableText(const talvorin::CoefficientTable& table) {
+    std::string text = "Time,g00,g10,g11,h11,g20,g21,h21,g22,h22,"
+                       "eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22\r\n";
+    for (std::size_t n = 0; n < table.nodes.size(); ++n) {
+        text += std::to_string(n * 5);  // the node's epoch, every 5 years from 0 AD
+        for (double value : table.nodes[n]) {
+            text += ',';
+            text += shortestText(value);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace checker

@@ -1,0 +1,293 @@
+// The checker end to end, on files as a spreadsheet exports them: for each
+// file, the findings the checker names (line, column, kind) and the
+// program's own outcome on the same file (exit status and error number),
+// and the checker's verdict agrees with that outcome on every file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+constexpr int nodes = 381;
+constexpr int values = 18;
+
+// Node n's value v as a spreadsheet shows it, 11 characters: the first
+// value of a node is 1, the others between 0 and 1.
+std::string cell(int node, int value) {
+    if (value == 0) return "1.000000000";
+    std::string digits = std::to_string(value * 1000 + node);
+    return "0." + std::string(9 - digits.size(), '0') + digits;
+}
+
+// The table written line by line: `line` gives the text of node n's line
+// from its cells, `end` follows each line.
+template <class Line>
+std::string table(Line line, const std::string& end = "\n") {
+    std::string text;
+    for (int n = 1; n <= nodes; ++n) {
+        std::vector<std::string> cells;
+        for (int v = 0; v < values; ++v) cells.push_back(cell(n, v));
+        text += line(n, cells) + end;
+    }
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& cells, const std::string& between) {
+    std::string text;
+    for (const std::string& c : cells) text += (text.empty() ? "" : between) + c;
+    return text;
+}
+
+std::string withDecimalComma(std::string text) {
+    for (char& c : text) {
+        if (c == '.') c = ',';
+    }
+    return text;
+}
+
+auto separatedBy(const std::string& between) {
+    return [between](int, const std::vector<std::string>& cells) { return joined(cells, between); };
+}
+
+const auto byBlanks = separatedBy(" ");
+
+struct Seen {
+    int line;
+    int column;
+    std::string kind;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << seen.line << ":" << seen.column << ": " << seen.kind;
+}
+
+struct Case {
+    std::string name;
+    std::string file;
+    std::vector<Seen> findings;
+    int programError;  // the program's error number, 0 for a run that succeeds
+};
+
+std::vector<Case> cases() {
+    const std::string clean = table(byBlanks);
+    std::vector<Case> all;
+    // Clean layouts: no finding, and the program runs.
+    all.push_back({"one node a line", clean, {}, 0});
+    all.push_back({"CR LF line ends", table(byBlanks, "\r\n"), {}, 0});
+    all.push_back({"tabs", table(separatedBy("\t")), {}, 0});
+    all.push_back({"commas with no blanks", table(separatedBy(",")), {}, 0});
+    {
+        std::string oneLine = clean, oneValue = clean;
+        for (char& c : oneLine) c = c == '\n' ? ' ' : c;
+        for (char& c : oneValue) c = c == ' ' ? '\n' : c;
+        all.push_back({"all on one line", oneLine + "\n", {}, 0});
+        all.push_back({"one value a line", oneValue, {}, 0});
+    }
+    // Decimal commas: each value read as two, the second half of the table never read.
+    all.push_back({"decimal commas and blanks", withDecimalComma(clean),
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 14, "warning"}, {1, 26, "warning"},
+                    {1, 38, "warning"}, {1, 50, "warning"}, {1, 62, "note"},
+                    {191, 109, "warning"}, {191, 99, "note"}},
+                   0});
+    all.push_back({"decimal commas and commas", withDecimalComma(table(separatedBy(","))),
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 12, "warning"}, {1, 14, "warning"},
+                    {1, 24, "warning"}, {1, 26, "warning"}, {1, 36, "note"},
+                    {191, 109, "warning"}, {191, 99, "note"}},
+                   0});
+    all.push_back({"decimal commas and semicolons", withDecimalComma(table(separatedBy(";"))),
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 3, "error"}, {1, 3, "note"}}, 6103});
+    // Null values.
+    all.push_back({"an empty cell",
+                   table([](int n, std::vector<std::string> cells) {
+                       if (n == 3) cells[3] = "";
+                       return joined(cells, ",");
+                   }),
+                   {{3, 37, "warning"}, {3, 37, "note"}}, 0});
+    all.push_back({"empty trailing columns",
+                   table([](int, const std::vector<std::string>& cells) { return joined(cells, ",") + ",,,"; }),
+                   {{1, 1, "warning"}, {1, 1, "note"}, {1, 217, "warning"}, {1, 217, "note"},
+                    {1, 218, "warning"}, {2, 217, "warning"}, {2, 218, "warning"},
+                    {3, 217, "warning"}, {3, 218, "note"}, {343, 217, "warning"}, {343, 205, "note"}},
+                   0});
+    all.push_back({"an epoch column first",
+                   table([](int n, const std::vector<std::string>& cells) {
+                       return std::to_string(5 * (n - 1)) + "," + joined(cells, ",");
+                   }),
+                   {{1, 1, "warning"}, {1, 1, "note"}, {361, 210, "warning"}, {361, 198, "note"}}, 0});
+    all.push_back({"a slash at the end of a line",
+                   table([](int n, const std::vector<std::string>& cells) {
+                       return joined(cells, " ") + (n == 11 ? " /" : "");
+                   }),
+                   {{11, 217, "warning"}}, 0});
+    all.push_back({"one node too many", clean + byBlanks(0, std::vector<std::string>(18, "0.5")) + "\n",
+                   {{382, 1, "warning"}, {381, 205, "note"}}, 0});
+    // Text where the program takes numbers.
+    all.push_back({"a header line", "g00 g10 g11 h11\n" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    all.push_back({"a byte-order mark", "\xEF\xBB\xBF" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    all.push_back({"a degree sign in a header", "epoch \xB0\x43\n" + clean,
+                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    all.push_back({"a degree sign alone in a header", "\xB0\n" + clean,
+                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    all.push_back({"notes after the numbers",
+                   table([](int, const std::vector<std::string>& cells) { return joined(cells, " ") + " ok"; }),
+                   {{1, 217, "error"}, {1, 217, "note"}}, 6103});
+    all.push_back({"CR alone as the line end", table(byBlanks, "\r"),
+                   {{1, 216, "warning"}, {382, 1, "error"}, {382, 1, "note"}, {1, 216, "note"}}, 6501});
+    all.push_back({"quoted cells",
+                   table([](int, const std::vector<std::string>& cells) {
+                       std::string text;
+                       for (const std::string& c : cells) text += (text.empty() ? "\"" : ",\"") + c + "\"";
+                       return text;
+                   }),
+                   {{1, 1, "error"}, {1, 1, "note"}}, 6504});
+    all.push_back({"a value of 1e400",
+                   table([](int n, std::vector<std::string> cells) {
+                       if (n == 6) cells[2] = "1e400";
+                       return joined(cells, " ");
+                   }),
+                   {{6, 25, "error"}, {6, 25, "note"}}, 6102});
+    all.push_back({"a node missing", clean.substr(0, clean.size() - 216),
+                   {{381, 1, "error"}, {381, 1, "note"}}, 6501});
+    return all;
+}
+
+// The findings' places and kinds, from the checker's lines FILE:LINE:COLUMN: KIND: ...
+std::vector<Seen> findingsIn(const std::string& errors) {
+    static const std::regex finding("^KVR_coeff_00\\.inp:([0-9]+):([0-9]+): (error|warning|note): .*");
+    std::vector<Seen> seen;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, finding)) {
+            seen.push_back({std::stoi(match[1]), std::stoi(match[2]), match[3]});
+        }
+    }
+    return seen;
+}
+
+// The error number after "F" in `pattern`'s match, 0 for none.
+int errorNumberIn(const std::string& text, const char* pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? std::stoi(match[1]) : 0;
+}
+
+class CheckerRun : public ::testing::Test {
+protected:
+    std::string dir = e2e::makeDirectory();
+    ~CheckerRun() override { e2e::removeDirectory(dir); }
+    e2e::Result check(const std::vector<std::string>& arguments = {}) {
+        e2e::Options options;
+        options.arguments = arguments;
+        return e2e::run(CHECKER, dir, "", e2e::Input::pipe, options);
+    }
+};
+
+TEST_F(CheckerRun, ItsVerdictAgreesWithTheProgramOnSpreadsheetExports) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        e2e::writeFile(dir, "KVR_coeff_00.inp", c.file);
+        const e2e::Result program = e2e::run(PROGRAM, dir, "0\n", e2e::Input::pipe);
+        const int programError = errorNumberIn(program.errors, "run-time error F([0-9]{4})");
+        EXPECT_EQ(program.status, c.programError == 0 ? 0 : 1);
+        EXPECT_EQ(programError, c.programError);
+
+        const e2e::Result checked = check();
+        EXPECT_EQ(findingsIn(checked.errors), c.findings) << checked.errors;
+        const bool warned = checked.errors.find(": warning: ") != std::string::npos;
+        EXPECT_EQ(checked.status, programError != 0 ? 2 : warned ? 1 : 0) << checked.errors;
+        EXPECT_EQ(errorNumberIn(checked.errors, ": error: F([0-9]{4}) "), programError);
+        // The last line says how many values were read, and the file is as it was.
+        EXPECT_TRUE(std::regex_search(checked.errors, std::regex("(^|\n)KVR_coeff_00\\.inp: [^\n]*\n$")))
+            << checked.errors;
+        EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), c.file);
+        EXPECT_TRUE(checked.output.empty());
+    }
+}
+
+TEST_F(CheckerRun, FindingsNameThePlaceTheCauseAndTheValue) {
+    e2e::writeFile(dir, "KVR_coeff_00.inp",
+                   table([](int n, std::vector<std::string> cells) {
+                       if (n == 2) cells[1] = "";
+                       if (n == 4) cells[5] = "0,5";
+                       return joined(cells, ",");
+                   }));
+    const e2e::Result checked = check();
+    EXPECT_EQ(checked.errors,
+              "KVR_coeff_00.inp:2:13: warning: a null value: g10 at 5 AD keeps 0.0\n"
+              "KVR_coeff_00.inp:2:13: note: an empty cell, two commas side by side, is a null "
+              "value: it takes the place of one value of the table\n"
+              "KVR_coeff_00.inp:4:1: warning: this line holds 19 values, where the file's lines hold 18\n"
+              "KVR_coeff_00.inp:4:62: warning: a decimal comma? '0,5' is read as two values, "
+              "'0' and '5'\n"
+              "KVR_coeff_00.inp:4:62: note: the decimal separator is a point; a comma separates "
+              "two values\n"
+              "KVR_coeff_00.inp:381:205: warning: 1 value after the 6858th is never read: the "
+              "table is 381 nodes of 18 values\n"
+              "KVR_coeff_00.inp:381:193: note: the table's last value, eh22 at 1900 AD, is this one\n"
+              "KVR_coeff_00.inp: 6858 values read: 6857 numbers, 1 null value; 1 value after them "
+              "never read; 4 warnings\n");
+    EXPECT_EQ(checked.status, 1);
+
+    e2e::writeFile(dir, "KVR_coeff_00.inp", "1.0 2.0\n3.0 1500abc\n");
+    const e2e::Result failed = check();
+    EXPECT_EQ(failed.errors,
+              "KVR_coeff_00.inp:2:5: error: F6103 not a valid number: '1500abc'\n"
+              "KVR_coeff_00.inp:2:5: note: text after the numbers of a line is read as the next "
+              "value: the file must hold nothing but the numbers\n"
+              "KVR_coeff_00.inp: the program stops at value 4 of 6858, h11 at 0 AD; 1 error\n");
+    EXPECT_EQ(failed.status, 2);
+}
+
+TEST_F(CheckerRun, AMissingFileIsAnErrorAndIsNotCreated) {
+    const e2e::Result checked = check({"absent.inp"});
+    EXPECT_EQ(checked.errors,
+              "absent.inp: error: cannot read the file: file not found\n"
+              "absent.inp: note: the program would create it empty and stop with F6501 end of data\n");
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/absent.inp"));
+}
+
+TEST_F(CheckerRun, TheTableIsWhatTheProgramHoldsForASpreadsheet) {
+    std::string file = table(byBlanks);
+    file.replace(file.find("1.000000000"), 11, "1.5-3");  // node 1's g00: 0.0015
+    e2e::writeFile(dir, "table.inp", file);
+    const e2e::Result checked = check({"--table", "table.inp"});
+    EXPECT_EQ(checked.status, 0) << checked.errors;
+    std::istringstream lines(checked.output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Time,g00,g10,g11,h11,g20,g21,h21,g22,h22,eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22\r");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "0,0.0015,1.001e-6,2.001e-6,3.001e-6,4.001e-6,5.001e-6,6.001e-6,"
+                    "7.001e-6,8.001e-6,9.001e-6,1.0001e-5,1.1001e-5,1.2001e-5,1.3001e-5,"
+                    "1.4001e-5,1.5001e-5,1.6001e-5,1.7001e-5\r");
+    int count = 1;
+    std::string last;
+    for (; std::getline(lines, line); last = line) ++count;
+    EXPECT_EQ(count, nodes);
+    EXPECT_EQ(last, "1900,1,1.381e-6,2.381e-6,3.381e-6,4.381e-6,5.381e-6,6.381e-6,7.381e-6,"
+                    "8.381e-6,9.381e-6,1.0381e-5,1.1381e-5,1.2381e-5,1.3381e-5,1.4381e-5,"
+                    "1.5381e-5,1.6381e-5,1.7381e-5\r");
+}
+
+TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
+    const e2e::Result help = check({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table] [FILE]\n", 0), 0u) << help.output;
+    const e2e::Result version = check({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("coeff_talvorin-7-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.output;
+    const e2e::Result unknown = check({"--tabel"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.errors.rfind("coeff_talvorin-7-check: error: unknown option '--tabel'\n", 0), 0u);
+}
+
+}  // namespace
