@@ -112,7 +112,7 @@ private:
     void endConsoleRecord();
 
     UnitKind kind_ = UnitKind::console;
-    std::array<char, maxNameLength + 1> name_{};
+    std::array<char, maxNameLength + 1> name_;  // written by each connection
     std::size_t nameLength_ = 0;
     ByteWindow window_;
     OpenFile file_;           // a file unit
