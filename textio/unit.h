@@ -36,7 +36,9 @@ public:
     // Each makes the unit anew, in place.
     void connectConsole(Console& console, std::string_view name = consoleName);
     void connectNullDevice(std::string_view name);
-    void connectFile(std::string_view name, platform::FileHandle handle, bool created);
+    // `identity`: which file it is, nullptr when the system cannot tell.
+    void connectFile(std::string_view name, platform::FileHandle handle, bool created,
+                     const platform::FileIdentity* identity);
 
     UnitKind kind() const { return kind_; }
     bool isConsole() const { return kind_ == UnitKind::console; }
