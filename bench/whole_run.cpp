@@ -19,8 +19,9 @@
 // shown, and the timing is still given.  bench/against_commit.sh builds the
 // earlier program from a commit and runs this.
 //
-// Both programs run from copies made in the temporary directory in the same
-// way, so that their pages lie in the page cache alike.  Built static and
+// Both programs (when they are executables) run from copies made in the
+// temporary directory in the same way, so that their pages lie in the page
+// cache alike.  Built static and
 // kept small, and started with vfork, so that the memory counted for a run
 // is the program's own and not this launcher's.
 #include <fcntl.h>
@@ -110,6 +111,17 @@ bool sameButDigits(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The path to run `program` by: a copy at `copy` if it is an ELF executable.
+// Only its first bytes are read here: what this launcher holds counts in a
+// vfork child's peak memory.
+std::string copiedIfExecutable(const char* program, const fs::path& copy) {
+    char magic[4] = {};
+    std::ifstream(program, std::ios::binary).read(magic, sizeof magic);
+    if (std::memcmp(magic, "\x7f" "ELF", sizeof magic) != 0) return program;
+    fs::copy_file(program, copy);
+    return copy.string();
+}
+
 struct Side {
     const char* program;
     std::string directory;
@@ -152,11 +164,11 @@ int main(int argc, char** argv) {
     const fs::path root = pattern;
     // Both run from copies made here in the same way: how an executable's
     // pages lie in the page cache (as the linker wrote them, or as a copy)
-    // changes what mapping them costs by more than the goal's margin.
-    const std::string programCopy = (root / "program.exe").string();
-    const std::string otherCopy = (root / "other.exe").string();
-    fs::copy_file(program, programCopy);
-    fs::copy_file(other, otherCopy);
+    // changes what mapping them costs by more than the goal's margin.  A
+    // program that is no executable file (a Node.js module, which loads the
+    // files beside it) runs where it is.
+    const std::string programCopy = copiedIfExecutable(program, root / "program.exe");
+    const std::string otherCopy = copiedIfExecutable(other, root / "other.exe");
     program = programCopy.c_str();
     other = otherCopy.c_str();
     Side real{program, (root / "program").string(), {}, 0};
