@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -64,27 +63,14 @@ bool isFifo(const char* name) {
 void PosixSystem::prepareStandardStreams() {
     // The console is written unchecked: a pipe whose reader has gone makes
     // the write fail (EPIPE) instead of ending the process.  A file-size
-    // limit makes it fail with EFBIG, reported as lack of space.  Both
-    // signals are blocked, in one call: the write fails as when they are
-    // ignored, and a signal left pending dies with the process.
-    sigset_t answeredByFailure;
-    sigemptyset(&answeredByFailure);
-    sigaddset(&answeredByFailure, SIGPIPE);
-    sigaddset(&answeredByFailure, SIGXFSZ);
-    ::sigprocmask(SIG_BLOCK, &answeredByFailure, nullptr);
-    // A closed standard input or output shows in the terminal test, which
-    // the console asks of both anyway: then open() fills the free standard
-    // descriptors with the null device, taking the lowest free one each
-    // time, until one lands above them and is closed again.  Nothing is
-    // asked of a descriptor beyond that, so a stream that is open is never
-    // replaced.  A file never takes a standard descriptor that is still free
-    // (the standard error stream, which is not asked about): admit() moves it.
-    bool closed = false;
-    for (Stream stream : {Stream::input, Stream::output}) {
-        isTerminal(stream);
-        if (terminal_[static_cast<int>(stream)] == Answer::closed) closed = true;
-    }
-    if (!closed) return;
+    // limit makes it fail with EFBIG, reported as lack of space.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    // open() takes the lowest free descriptor: while the null device lands
+    // on a standard one, that one was free and keeps it; the first that
+    // lands above them shows that all three are taken, and is closed again.
+    // Nothing is asked of a descriptor itself, so a stream that is open is
+    // never replaced.
     for (;;) {
         int null = openRetrying("/dev/null", O_RDWR, 0);
         if (null < 0) return;  // files are then kept off the standard descriptors by admit()
@@ -95,16 +81,7 @@ void PosixSystem::prepareStandardStreams() {
     }
 }
 
-// Asked of the system once a stream: the standard input's answer serves
-// every read.  A stream that is not a terminal may not be open at all.
-bool PosixSystem::isTerminal(Stream stream) {
-    Answer& known = terminal_[static_cast<int>(stream)];
-    if (known == Answer::unknown) {
-        if (::isatty(descriptorOf(stream)) == 1) known = Answer::yes;
-        else known = errno == EBADF ? Answer::closed : Answer::no;
-    }
-    return known == Answer::yes;
-}
+bool PosixSystem::isTerminal(Stream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
 // Waits until `fd` can give (POLLIN) or take (POLLOUT) bytes, or has come to
 // its end or to an error, which the next call then reports.  False when the
@@ -203,13 +180,13 @@ int PosixSystem::openFifoEnd(const char* name, Access access) {
 }
 
 // Takes an opened descriptor as the handle.  A directory opens for reading
-// only on POSIX (for writing it fails with EISDIR); as a unit it would be
-// useless, so it is refused like a file without access.  A descriptor of a standard stream (only possible when one
+// on POSIX; as a unit it would be useless, so it is refused like a file
+// without access.  A descriptor of a standard stream (only possible when one
 // was closed and could not be opened on the null device) is moved above
 // them, so that console output never reaches a file.
-Failure PosixSystem::admit(int fd, Access access, FileHandle& handle) {
+Failure PosixSystem::admit(int fd, FileHandle& handle) {
     struct stat info {};
-    if (access == Access::readOnly && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         calls_->close(fd);
         return Failure::accessDenied;
     }
@@ -229,13 +206,13 @@ Failure PosixSystem::openExisting(const char* name, Access access, FileHandle& h
     int fd = isFifo(name) ? openFifoEnd(name, access)
                           : openRetrying(name, openFlags(access) | O_CLOEXEC, 0);
     if (fd < 0) return openFailure(errno);
-    return admit(fd, access, handle);
+    return admit(fd, handle);
 }
 
 Failure PosixSystem::createNew(const char* name, Access access, FileHandle& handle) {
     int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return openFailure(errno);
-    Failure failure = admit(fd, access, handle);
+    Failure failure = admit(fd, handle);
     if (failure != Failure::none) ::unlink(name);  // made just now, and not to be kept
     return failure;
 }
@@ -282,15 +259,7 @@ Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const ch
     return Failure::none;
 }
 
-// The cut is tried first: only when it is refused is the kind of file asked.
 Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
-    for (;;) {
-        if (calls_->ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) {
-            return Failure::none;
-        }
-        if (errno != EINTR) break;
-    }
-    const int error = errno;
     struct stat info {};
     if (::fstat(descriptor(handle), &info) == 0 && !S_ISREG(info.st_mode)) {
         // A file without a length is left alone, but one that cannot be
@@ -300,7 +269,13 @@ Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
         if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return Failure::accessDenied;
         return Failure::none;
     }
-    return writeFailure(error == EINVAL ? EBADF : error);  // EINVAL: a handle not open for writing
+    for (;;) {
+        if (calls_->ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) {
+            return Failure::none;
+        }
+        if (errno != EINTR) break;
+    }
+    return writeFailure(errno == EINVAL ? EBADF : errno);  // EINVAL: a handle not open for writing
 }
 
 Failure PosixSystem::close(FileHandle handle) {

@@ -39,16 +39,12 @@ protected:
 private:
     int openRetrying(const char* name, int flags, mode_t mode);
     int openFifoEnd(const char* name, Access access);
-    Failure admit(int fd, Access access, FileHandle& handle);
+    Failure admit(int fd, FileHandle& handle);
     ssize_t readWaiting(int fd, char* buffer, std::size_t size);
     bool waitFor(int fd, short events);
     bool openForReading(int fd);
 
     const PosixCalls* calls_;
-    // Whether each standard stream is a terminal, once asked (closed: not
-    // open when asked).
-    enum class Answer : unsigned char { unknown, yes, no, closed };
-    Answer terminal_[3] = {};
     // A terminal line is delivered with CR LF; the part that did not fit the
     // caller's buffer waits here for the next read, as a console does.  A
     // terminal in canonical mode gives at most 4096 bytes a line, its LF
