@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/console.h"
-
 namespace textio {
 
 inline constexpr std::size_t fileBufferSize = 1024;
+// The console window: at most 132 bytes, a typed line with its CR LF or a
+// part of a record shown.
+inline constexpr std::size_t consoleBufferSize = 132;
 
 // The input bytes a window still holds, for readers that scan a value in place.
 struct InputSpan {

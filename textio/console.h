@@ -11,12 +11,9 @@
 #include <string_view>
 
 #include "platform/system.h"
+#include "textio/byte_window.h"
 
 namespace textio {
-
-// The console window: at most 132 bytes, a typed line with its CR LF or a
-// part of a record shown.
-inline constexpr std::size_t consoleBufferSize = 132;
 
 enum class ConsoleRead {
     data,      // the count of bytes read, 0 at the end of the data (or at a Ctrl-Z line)

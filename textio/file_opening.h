@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/system.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 
 namespace textio {
 

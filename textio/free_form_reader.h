@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 #include "textio/unit_map.h"
 

@@ -11,13 +11,13 @@
 #include "platform/system.h"
 #include "textio/byte_window.h"
 #include "textio/console.h"
-#include "textio/failures.h"
+#include "textio/io_api.h"
 #include "textio/open_file.h"
+#include "textio/terminator.h"
 
 namespace textio {
 
-inline constexpr int consoleOutputUnit = -34000;
-inline constexpr int consoleInputUnit = -33000;
+// The console's own numbers, consoleOutputUnit and consoleInputUnit, are the face's (io_api.h).
 inline constexpr int lowestUnitNumber = -32767;
 inline constexpr int highestUnitNumber = 32767;
 

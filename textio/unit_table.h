@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 
 namespace textio {

@@ -2,14 +2,18 @@
 // coefficient file, the scripts and the styles all inside it.
 //
 //   node build.mjs --wasm PROGRAM.wasm --coefficients KVR_coeff_00.inp --out PAGE.html
-//                  [--modules NODE_MODULES]
+//                  [--modules NODE_MODULES] [--no-compile-hint]
 //
 // The packages come from NODE_MODULES, as `npm ci` installed them from
-// package-lock.json (by default web/node_modules).
+// package-lock.json (by default web/node_modules).  --no-compile-hint
+// leaves out the script's compile hint (below), for the benchmark that
+// measures what it gains (bench/web/phone_speed.mjs).
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
+
+import { withContentSecurityPolicy } from "./content_security_policy.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
@@ -18,6 +22,7 @@ const { values } = parseArgs({
     coefficients: { type: "string" },
     out: { type: "string" },
     modules: { type: "string", default: join(here, "node_modules") },
+    "no-compile-hint": { type: "boolean", default: false },
   },
 });
 for (const name of ["wasm", "coefficients", "out"]) {
@@ -53,7 +58,13 @@ const bundle = await build({
   nodePaths: [modules],
   plugins: [embedding],
 });
-const script = bundle.outputFiles[0].text;
+// Nearly every function of the script runs as the page opens (the
+// terminal's set-up and first drawing, the program's start): Chromium is
+// told to compile them all at once with the script, rather than one by
+// one when each is first called, which costs a second parse of each.
+// Other browsers read it as a comment.
+const hint = values["no-compile-hint"] ? "" : "//# allFunctionsCalledOnLoad\n";
+const script = hint + bundle.outputFiles[0].text;
 if (/<\/script/i.test(script)) throw new Error("build.mjs: the script would end the page's <script> early");
 
 const read = (path) => readFileSync(path, "utf8");
@@ -61,4 +72,4 @@ const page = read(join(here, "src/page.html"))
   .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
   .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
   .replace("/*PAGE_SCRIPT*/", () => script);
-writeFileSync(values.out, page);
+writeFileSync(values.out, withContentSecurityPolicy(page));

@@ -289,7 +289,7 @@ TEST_F(ProgramRun, NodePositionsOnAndBesideANode) {
         SCOPED_TRACE(c.name);
         put("KVR_coeff_00.inp", c.coefficients);
         e2e::Result result = start(c.typed, e2e::Input::pipe);
-        EXPECT_EQ(result.output, dialogue(1) + stop);
+        EXPECT_EQ(result.output, e2e::demoDialogue);
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(get("coeff_talvorin-7.dat"),

@@ -12,7 +12,7 @@
 
 #include "platform/native_system.h"
 #include "tests/support/standard_input.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/run.h"
 
 namespace support {

@@ -7,50 +7,42 @@
 // download, byte for byte, and the exit status) with the Linux program's at
 // a terminal of the same size for the same keys and the same coefficient
 // file (linux_terminal.py, rendered by pyte).  Nothing waits a fixed time:
-// each step waits for text on the screen, within a deadline.
+// each step waits for text on the screen, within a deadline.  The main
+// cases and that comparison are every browser's (page_cases.mjs).
 //
 //   node page_test.mjs --page PAGE.html --linux PROGRAM --python PYTHON
 //        --coefficients KVR_coeff_00.inp --modules NODE_MODULES [--case NAME]
 //   node page_test.mjs --list
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { createServer } from "node:http";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const DEADLINE = 60_000;  // milliseconds for one step
-const PROMPT = "Give Time (0 to 1900 AD):";
-const REPORT = "coeff_talvorin-7.dat";
+import {
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, compareRuns, demoReport, line, ownCoefficients,
+  runCases, runLinux, sameScreen, step,
+} from "./page_cases.mjs";
 
-// The keys a user presses, and the bytes a terminal sends for them.
-const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
-
-// One step: the keys typed (text, or the names of keys in KEY_BYTES), then
-// the text awaited on the screen, `times` times (none: the step waits for
-// nothing).
-const step = (keys, text = null, times = 1) => ({ keys, text, times });
 // A step that waits until the page has drawn `frames` frames while the
 // program is still running.
 const repaints = (frames) => ({ keys: [], text: null, times: 0, frames });
-const line = (text) => step([text, "Enter"]);
+// A step of the page alone: `tabs` is a list of [key, the id of the
+// element (or "terminal") that has the focus after it].
+const tabs = (...moves) => ({ keys: [], text: null, times: 0, tabs: moves });
+// An autocorrection: the textarea's text from `start` to `end` replaced by
+// `text`.
+const replacement = (start, end, text) => ({
+  keys: [], text: null, times: 0, edit: { inputType: "insertReplacementText", start, end, text },
+});
+// An on-screen keyboard's Backspace (linuxKeys: the Backspace key).
+const backspace = () => ({
+  keys: [], linuxKeys: ["Backspace"], text: null, times: 0,
+  edit: { inputType: "deleteContentBackward", start: -1, end: null, text: "" },
+});
 
-// A coefficient file of the user's own: the demo data's lines in reverse
-// order, a table as valid as the demo's, with other values at each epoch.
-function ownCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  const last = lines.pop();
-  return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
-}
-
-// A coefficient file with a value that is no number, deep in its table.
-function badCoefficients(demo) {
-  const lines = demo.toString("latin1").split("\n");
-  lines[200] = lines[200].replace(/^(\S+ \S+ )(\S+)/, "$10.01x5y");
-  return Buffer.from(lines.join("\n"), "latin1");
-}
 
 // A coefficient file whose g10 goes from the largest doubles of one sign
 // to the other's between 1500 and 1505 AD: the interpolation's difference
@@ -65,15 +57,9 @@ function overflowingCoefficients(demo) {
   return Buffer.from(lines.join("\n"), "latin1");
 }
 
+// The cases every browser runs (page_cases.mjs), and Chromium's own.
 const CASES = {
-  // An epoch out of range is asked again; 1500 gives the report.
-  dialogue_out_of_range_then_1500: {
-    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
-    expect: (run) => {
-      assert.equal(run.status, 0);
-      assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
-    },
-  },
+  ...MAIN_CASES,
   // The line is edited as at a terminal before the program gets it.
   backspace_edits_the_typed_line: {
     steps: [step(["15000x", "Backspace", "Backspace", "Backspace", "0", "Enter"])],
@@ -90,23 +76,6 @@ const CASES = {
     steps: [step(["Control+z", "Enter"])],
     signals: false,
     expect: (run) => assert.equal(run.status, 1),
-  },
-  // Ctrl-C ends the run at once; the report is what the interrupt left.
-  // (At Linux, Ctrl-C drops the echo not yet shown: the typed digits are
-  // waited for, as a user sees them before the interrupt.)
-  control_c_interrupts_the_run: {
-    steps: [step(["123"], "\n123"), step(["Control+c"])],
-    expect: (run) => assert.equal(run.status, "interrupted"),
-  },
-  // The user's own file, chosen through the file input.
-  own_coefficient_file: {
-    coefficients: ownCoefficients,
-    choose: true,
-    steps: [line("1500")],
-    expect: (run, demoReport) => {
-      assert.equal(run.status, 0);
-      assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
-    },
   },
   // An overflow in the arithmetic: the M6104 report where the Linux
   // program gives it, after the same records.
@@ -154,36 +123,275 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
-  // A value that is no number: the program's run-time error on the screen.
-  bad_value_in_the_coefficient_file: {
+  // Text from each kind of keyboard reaches the program's line once (the
+  // cases above type a hardware keyboard's keys).
+  ...Object.fromEntries([
+    ["on_screen_keyboard_commits_whole_words", "insertText"],
+    ["on_screen_keyboard_commits_each_character", "insertTextEachCharacter"],
+    ["android_keyboard_keys_with_key_code_229", "keyCode229"],
+    ["input_method_composition", "composition"],
+  ].map(([name, input]) => [name, {
+    input,
+    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  }])),
+  // An autocorrection replaces text in the line being typed: "2400" made
+  // "1400", then "1500", before Enter.
+  autocorrection_replaces_typed_text: {
+    input: "insertTextEachCharacter",
+    steps: [{ ...step(["2400"]), linuxKeys: ["1500"] }, replacement(0, 1, "1"), replacement(1, 2, "5"), step(["Enter"])],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // An on-screen keyboard's Backspace erases the line's last character,
+  // also when the textarea holds nothing more of the line (the focus was
+  // away and back).
+  on_screen_keyboard_backspace: {
+    input: "insertTextEachCharacter",
+    steps: [step(["150000"]), backspace(), tabs(["Tab", "run-again"], ["Shift+Tab", "terminal"]), backspace(),
+            step(["Enter"])],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // Tab and Shift+Tab move the focus in the page's order and type nothing
+  // into the line, nor does Ctrl-I: "15", a walk through the page, then "00".
+  tab_moves_the_focus_and_types_nothing: {
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [
+      step(["15"]),
+      tabs(["Shift+Tab", "use-demo"], ["Shift+Tab", "coefficient-file"], ["Tab", "use-demo"], ["Tab", "terminal"],
+           ["Tab", "run-again"], ["Shift+Tab", "terminal"], ["Control+i", "terminal"]),
+      step(["00", "Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page) => {
+      await page.locator(".xterm").click();
+      await moveFocus(page, [["Tab", "report"], ["Tab", "run-again"], ["Shift+Tab", "report"], ["Shift+Tab", "terminal"]]);
+      const help = await page.locator("#keyboard-help").textContent();
+      assert.match(help, /a TAB cannot be typed/);
+      assert.match(help, /back into the terminal/);
+    },
+  },
+  // A phone's width: the terminal as wide as fits, records wrapped at its
+  // width as at a terminal of that size, nothing scrolled sideways.
+  phone_360_wide_bad_value: {
+    viewport: { width: 360, height: 740 },
     coefficients: badCoefficients,
     choose: true,
+    atLoad: checkNoSidewaysScroll,
     steps: [line("1500")],
     expect: (run) => {
       assert.equal(run.status, 1);
-      assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
+      assert.ok(run.size.columns >= 40 && run.size.columns < 80, `${run.size.columns} columns`);
     },
+    afterRun: checkNoSidewaysScroll,
+  },
+  phone_390_wide_out_of_range_then_1500: {
+    viewport: { width: 390, height: 844 },
+    atLoad: checkNoSidewaysScroll,
+    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.ok(run.size.columns >= 40 && run.size.columns < 80, `${run.size.columns} columns`);
+    },
+    afterRun: checkNoSidewaysScroll,
+  },
+  // axe-core at load and after a run; what the accessibility tree holds:
+  // the terminal's region, each record in the page's log as it comes, the
+  // status line's end of the run.
+  accessibility: {
+    beforeLoad: recordTimes,
+    atLoad: (page, { args }) => checkAccessibility(page, args, "at load"),
+    steps: [line("2500"), step([], PROMPT, 2), line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { args, linux }) => {
+      await checkAccessibility(page, args, "after a run");
+      await checkRecordsTold(page);
+      await checkAccessibilityTree(page, expectedRecords(linux, ["2500", "1500"]));
+    },
+  },
+  // The page's policy refuses what would leave the computer; the program,
+  // the file input and the report's download work under it.
+  the_policy_refuses_a_fetch_and_an_image: {
+    coefficients: ownCoefficients,
+    choose: true,
+    atLoad: checkNothingLeaves,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // A file dragged over the page is the page's: every dragover is
+  // cancelled, or the browser would open the file instead.
+  dragover_is_cancelled: {
+    atLoad: async (page) => {
+      const cancelled = await page.evaluate(() => ["body", "h1", "#terminal", ".xterm-helper-textarea", "#run-again"]
+        .map((selector) => [selector, !document.querySelector(selector).dispatchEvent(
+          new DragEvent("dragover", { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true }))]));
+      assert.deepEqual(cancelled.filter(([, done]) => !done), [], "dragovers not cancelled");
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // "Use the demonstration data" is offered while the user's own file is
+  // the program's, and not while the demo data is.
+  demo_button_follows_the_file_chosen: {
+    atLoad: async (page, { coefficientsPath }) => {
+      const shown = () => page.locator("#use-demo").isVisible();
+      assert.equal(await shown(), false, "the button with the demo data at load");
+      const own = `${coefficientsPath}.own.inp`;
+      writeFileSync(own, ownCoefficients(readFileSync(coefficientsPath)));
+      await page.setInputFiles("#coefficient-file", own);
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
+      assert.equal(await shown(), true, "the button with the user's own file");
+      await page.click("#use-demo");
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("demonstration"));
+      assert.equal(await shown(), false, "the button after the demo data is chosen");
+      await waitForText(page, PROMPT, 1);
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // The same file chosen again starts a second run (a file input takes a
+  // choice of the file it holds for no change).
+  same_file_chosen_twice_starts_a_second_run: {
+    coefficients: ownCoefficients,
+    choose: true,
+    before: [line("1500"), step([], "Stop - Program terminated."), { chooseAgain: true }],
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
   },
 };
 
-function keyBytes(keys) {
-  return keys.map((key) => KEY_BYTES[key] ?? key).join("");
+// axe-core's items for review inside xterm's own `.xterm` subtree, with
+// the reason each is no fault of the page; anywhere else, an item for
+// review fails the test as a violation does.
+const XTERM_REVIEW = {
+  // The screen's rows: xterm's viewport (the scrolling layer) lies over
+  // them, so axe cannot tell their background; the terminal is white on
+  // black, the default theme's colours.
+  "color-contrast": "the rows' background is hidden under xterm's viewport",
+};
+
+async function checkAccessibility(page, args, when) {
+  const source = readFileSync(join(args.modules, "axe-core/axe.min.js"), "utf8");
+  const found = await page.evaluate(async (axeSource) => {
+    if (!window.axe) (0, eval)(axeSource);
+    const results = await window.axe.run(document, { resultTypes: ["violations", "incomplete"] });
+    const describe = (item) => item.nodes.map((node) => ({
+      rule: item.id,
+      target: node.target.join(" "),
+      inTerminal: Boolean(document.querySelector(node.target[0])?.closest(".xterm")),
+      why: node.failureSummary ?? "",
+    }));
+    return { violations: results.violations.flatMap(describe), review: results.incomplete.flatMap(describe) };
+  }, source);
+  assert.deepEqual(found.violations, [], `axe-core's violations ${when}`);
+  const unexplained = found.review.filter((item) => !item.inTerminal || !(item.rule in XTERM_REVIEW));
+  assert.deepEqual(unexplained, [], `axe-core's items for review ${when}`);
 }
 
-function runLinux(args, coefficientsPath, testCase) {
-  const steps = testCase.steps.map((s) => [keyBytes(s.keys), s.text, s.times]);
-  const output = execFileSync(args.python, [
-    join(here, "linux_terminal.py"), "--program", args.linux, "--coefficients", coefficientsPath,
-    "--steps", JSON.stringify(steps), ...(testCase.signals === false ? ["--no-signals"] : []),
-  ], { encoding: "utf8", timeout: 10 * DEADLINE });
-  const run = JSON.parse(output);
-  return {
-    lines: run.lines,
-    cursor: run.cursor,
-    report: run.report === null ? null : Buffer.from(run.report, "base64"),
-    // A run ended by SIGINT is what the page calls interrupted.
-    status: run.status === -2 ? "interrupted" : run.status,
-  };
+// Nothing on the page scrolls sideways.
+async function checkNoSidewaysScroll(page) {
+  const widths = await page.evaluate(() => [document.documentElement, document.body]
+    .map((box) => ({ scrollWidth: box.scrollWidth, clientWidth: box.clientWidth })));
+  for (const { scrollWidth, clientWidth } of widths) {
+    assert.ok(scrollWidth <= clientWidth, `the page scrolls sideways: ${scrollWidth} > ${clientWidth}`);
+  }
+}
+
+// The program's records, as its log for a screen reader holds them: the
+// screen's lines without those of the typed lines' echo.
+function expectedRecords(linux, typed) {
+  return linux.lines.filter((line) => !typed.includes(line));
+}
+
+// Records, in the page from its start, when each line first shows on
+// the screen and when each record reaches the log; a text that comes
+// again is timed again, as its second showing, its third...
+function recordTimes(page) {
+  return page.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+    const times = { screen: new Map(), log: new Map() };
+    window.recordedTimes = times;
+    const note = (map, text, count) => {
+      for (let n = 1; n <= count; ++n) if (!map.has(`${n} ${text}`)) map.set(`${n} ${text}`, performance.now());
+    };
+    const terminal = document.getElementById("terminal");
+    new MutationObserver(() => {
+      const counts = new Map();
+      for (const row of terminal.querySelectorAll(".xterm-rows > div")) {
+        const text = row.textContent.replace(/\u00a0/g, " ").trim();
+        if (text) counts.set(text, (counts.get(text) ?? 0) + 1);
+      }
+      for (const [text, count] of counts) note(times.screen, text, count);
+    }).observe(terminal, { childList: true, subtree: true, characterData: true });
+    const told = new Map();
+    new MutationObserver((mutations) => {
+      for (const mutation of mutations) {
+        for (const node of mutation.addedNodes) {
+          const text = node.textContent.replace(/\u00a0/g, " ").trim();
+          told.set(text, (told.get(text) ?? 0) + 1);
+          note(times.log, text, told.get(text));
+        }
+      }
+    }).observe(document.getElementById("transcript"), { childList: true });
+  }));
+}
+
+// Each record reaches the log within 300 ms of the screen's showing it.
+async function checkRecordsTold(page) {
+  const { late, timed } = await page.evaluate(() => {
+    const { screen, log } = window.recordedTimes;
+    const found = [];
+    let count = 0;
+    for (const [key, time] of log) {
+      if (!screen.has(key) || key.endsWith(" ")) continue;
+      ++count;
+      if (time - screen.get(key) > 300) found.push([key, Math.round(time - screen.get(key))]);
+    }
+    return { late: found, timed: count };
+  });
+  assert.deepEqual(late, [], "records told later than 300 ms after the screen showed them");
+  assert.ok(timed >= 10, `only ${timed} records timed`);
+}
+
+// A fetch and an image from a local address, refused by the page's
+// policy: a local server that counts what reaches it gets nothing.
+async function checkNothingLeaves(page) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end("");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const address = `http://127.0.0.1:${server.address().port}`;
+    const refused = await page.evaluate(async (address) => {
+      const violations = [];
+      document.addEventListener("securitypolicyviolation", (event) =>
+        violations.push([event.effectiveDirective, event.blockedURI]));
+      let fetched = "fetched";
+      try {
+        await fetch(`${address}/fetch`);
+      } catch (error) {
+        fetched = error.name;
+      }
+      const image = await new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve("loaded");
+        img.onerror = () => resolve("refused");
+        img.src = `${address}/image.png`;
+      });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      return { fetched, image, violations };
+    }, address);
+    assert.equal(refused.fetched, "TypeError", "the fetch");
+    assert.equal(refused.image, "refused", "the image");
+    assert.deepEqual(refused.violations, [
+      ["connect-src", `${address}/fetch`],
+      ["img-src", `${address}/image.png`],
+    ]);
+    assert.deepEqual(requests, [], "requests that reached the local server");
+  } finally {
+    server.close();
+  }
 }
 
 // The page's screen as the DOM renderer shows it, row by row.
@@ -242,11 +450,121 @@ async function waitForFramesWhileRunning(page, frames) {
   }
 }
 
-async function press(page, keys) {
+// The ways text reaches the terminal, beside the keys of a hardware
+// keyboard: each types `text` into the focused terminal.
+const INPUT_METHODS = {
+  keys: (page, cdp, text) => page.keyboard.type(text),
+  // An on-screen keyboard that commits the word at once, with no key event.
+  insertText: (page, cdp, text) => cdp.send("Input.insertText", { text }),
+  // One that commits each character as it is touched.
+  insertTextEachCharacter: async (page, cdp, text) => {
+    for (const character of text) await cdp.send("Input.insertText", { text: character });
+  },
+  // Android's keyboards: a key with keyCode 229, its text as an input
+  // event, then the key's release.  Every other character's text comes
+  // only after the page's next turn.
+  keyCode229: async (page, cdp, text) => {
+    const key = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: "Unidentified", code: "" };
+    let index = 0;
+    for (const character of text) {
+      await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...key });
+      if (index++ % 2 === 1) await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      await cdp.send("Input.insertText", { text: character });
+      await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+    }
+  },
+  // An input method's composition, grown a character at a time and then
+  // committed, all but the last character; that one is committed alone
+  // (after the composition's text has reached the program).
+  composition: async (page, cdp, text) => {
+    const composed = text.slice(0, -1);
+    const shown = (await screenLines(page)).join("\n").split(composed).length - 1;
+    for (let length = 1; length <= composed.length; ++length) {
+      const part = composed.slice(0, length);
+      await cdp.send("Input.imeSetComposition", { text: part, selectionStart: length, selectionEnd: length });
+    }
+    await cdp.send("Input.insertText", { text: composed });
+    await waitForText(page, composed, shown + 1);
+    await cdp.send("Input.insertText", { text: text.slice(-1) });
+  },
+};
+
+async function press(page, keys, input = "keys", cdp = null) {
   for (const key of keys) {
     if (KEY_BYTES[key] !== undefined) await page.keyboard.press(key);
-    else await page.keyboard.type(key);
+    else await INPUT_METHODS[input](page, cdp, key);
   }
+}
+
+// What the accessibility tree holds: the terminal a named region with
+// the screen's rows and its input (described by the help on the keyboard),
+// each record the program wrote in the page's log, the status
+// line's end of the run.
+async function checkAccessibilityTree(page, records) {
+  // The terminal: xterm's accessible copy of the screen's rows (a second
+  // behind the screen) and its input, the screen's text nowhere else.
+  const region = page.getByRole("region", { name: "The program's terminal" });
+  await region.getByRole("listitem").filter({ hasText: "Stop - Program terminated." }).waitFor({ state: "attached", timeout: DEADLINE });
+  const terminal = await region.ariaSnapshot();
+  const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
+  assert.deepEqual(parts, ["- list:", '- textbox "Terminal input"'], terminal);
+  // The terminal's input is described by the page's help on the keyboard.
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const input = nodes.find((node) => node.role?.value === "textbox" && node.name?.value === "Terminal input");
+  const help = await page.locator("#keyboard-help").textContent();
+  assert.equal(input?.description?.value, help, "the terminal input's description");
+  const log = await page.getByRole("log", { name: "The program's output" }).ariaSnapshot();
+  const text = records.join(" ").replace(/\s+/g, " ").trim();
+  assert.equal(log, `- log "The program's output": ${JSON.stringify(text)}`);
+  // One element a record.
+  const elements = await page.locator("#transcript > *").allTextContents();
+  assert.deepEqual(elements.map((record) => record.replace(/\u00a0/g, "").trimEnd()), records);
+  const status = await page.getByRole("status").ariaSnapshot();
+  assert.equal(status, "- status: The run has ended, exit status 0.");
+}
+
+// The element that has the focus: its id, or "terminal" for the
+// terminal's textarea.
+function focused(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    if (active && active.closest("#terminal")) return "terminal";
+    return active ? active.id || active.tagName : null;
+  });
+}
+
+async function moveFocus(page, moves) {
+  for (const [key, expected] of moves) {
+    await page.keyboard.press(key);
+    assert.equal(await focused(page), expected, `the focus after ${key}`);
+  }
+}
+
+// An on-screen keyboard's edit of the textarea's text, as the browser
+// makes it: beforeinput; then, where there is something to change, the
+// text from `start` to `end` (counted from the end when negative; null:
+// the end) replaced by `text`, and input.
+function editText(page, { inputType, start, end, text }) {
+  return page.evaluate(({ inputType, start, end, text }) => {
+    const textarea = window.talvorinPage.terminal.textarea;
+    const at = (offset) => offset === null ? textarea.value.length
+      : Math.max(0, offset < 0 ? textarea.value.length + offset : offset);
+    const [from, to] = [at(start), at(end)];
+    const init = { inputType, data: text || null, bubbles: true, cancelable: true };
+    if (!textarea.dispatchEvent(new InputEvent("beforeinput", init))) return;
+    if (from === to && text === "") return;
+    textarea.setSelectionRange(from, to);
+    textarea.setRangeText(text, from, to, "end");
+    textarea.dispatchEvent(new InputEvent("input", { ...init, cancelable: false }));
+  }, { inputType, start, end, text });
+}
+
+async function doStep(page, s, input, cdp) {
+  await press(page, s.keys, input, cdp);
+  if (s.tabs) await moveFocus(page, s.tabs);
+  if (s.edit) await editText(page, s.edit);
+  if (s.text) await waitForText(page, s.text, s.times);
 }
 
 async function runPage(browser, args, coefficientsPath, testCase) {
@@ -254,13 +572,19 @@ async function runPage(browser, args, coefficientsPath, testCase) {
   try {
     const pagePath = join(folder, "coeff_talvorin-7.html");
     copyFileSync(args.page, pagePath);
-    const context = await browser.newContext({ acceptDownloads: true });
+    const context = await browser.newContext({
+      acceptDownloads: true,
+      ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
+    });
     try {
       const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
       const errors = [];
       page.on("pageerror", (error) => errors.push(error));
+      if (testCase.beforeLoad) await testCase.beforeLoad(page);
       await page.goto(pathToFileURL(pagePath).href);
       await waitForText(page, PROMPT, 1);
+      if (testCase.atLoad) await testCase.atLoad(page, { args, coefficientsPath });
       if (testCase.choose === "drop") {
         await dropFile(page, coefficientsPath);
       } else if (testCase.choose) {
@@ -272,19 +596,20 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       }
       await page.locator(".xterm").click();
       for (const s of testCase.before ?? []) {
-        if (s.click) {
-          await page.click(s.click);
-          await page.waitForFunction(() => document.getElementById("status").dataset.state === "running");
+        if (s.click || s.chooseAgain) {
+          if (s.click) await page.click(s.click);
+          // The same file chosen again: a second run, on a cleared screen.
+          else await page.setInputFiles("#coefficient-file", coefficientsPath);
+          await page.waitForFunction(() => document.getElementById("status").dataset.state === "running",
+            null, { timeout: DEADLINE / 6 });
           await waitForText(page, PROMPT, 1);
           continue;
         }
-        await press(page, s.keys);
-        if (s.text) await waitForText(page, s.text, s.times);
+        await doStep(page, s, "keys", cdp);
       }
       await countFrames(page);
       for (const s of testCase.steps) {
-        await press(page, s.keys);
-        if (s.text) await waitForText(page, s.text, s.times);
+        await doStep(page, s, testCase.input, cdp);
         if (s.frames) await waitForFramesWhileRunning(page, s.frames);
       }
       await page.waitForFunction(() => !["loading", "running"].includes(document.getElementById("status").dataset.state),
@@ -299,7 +624,11 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         assert.equal(download.suggestedFilename(), REPORT);
         report = readFileSync(await download.path());
       }
-      return { page, status, report, context };
+      const size = await page.evaluate(() => {
+        const { cols, rows, options } = window.talvorinPage.terminal;
+        return { columns: cols, rows, fontSize: options.fontSize };
+      });
+      return { page, status, report, context, size };
     } catch (error) {
       await context.close();
       throw error;
@@ -339,20 +668,16 @@ async function runCase(args, name) {
   try {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
-    const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase);
-    const demoReport = testCase.choose ? runLinux(args, args.coefficients, { steps: [line("1500")] }).report : null;
     const web = await runPage(browser, args, coefficientsPath, testCase);
     try {
-      const screen = await finalScreen(web.page, linux
-        ? (lines, cursor) => JSON.stringify([lines, cursor]) === JSON.stringify([linux.lines, linux.cursor])
-        : testCase.finalLine);
-      if (linux) {
-        assert.deepEqual(screen.lines, linux.lines, "the screen");
-        assert.deepEqual(screen.cursor, linux.cursor, "the cursor");
-        assert.deepEqual(web.report, linux.report, "the report");
-        assert.equal(web.status, linux.status, "the exit status");
+      // The desktop's terminal is 80 x 25; a phone's as wide as fits.
+      if (!testCase.viewport) {
+        assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
       }
-      testCase.expect({ ...web, lines: screen.lines }, demoReport);
+      const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
+      const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
+      compareRuns({ ...web, ...screen }, linux, testCase, demoReport(args, testCase));
+      if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run: web });
     } finally {
       await web.context.close();
     }
@@ -384,19 +709,8 @@ async function main() {
     values[name] = resolve(values[name]);
   }
   const names = values.case ? [values.case] : Object.keys(CASES);
-  let failed = 0;
-  for (const name of names) {
-    if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
-    try {
-      await runCase(values, name);
-      console.log(`ok ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED ${name}\n${error.stack ?? error}`);
-    }
-  }
-  console.log(`${names.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  for (const name of names) if (!CASES[name]) throw new Error(`page_test.mjs: no case ${name}`);
+  process.exitCode = (await runCases(names, (name) => runCase(values, name))) ? 0 : 1;
 }
 
 await main();

@@ -4,25 +4,70 @@ import { Terminal } from "@xterm/xterm";
 
 import demoCoefficients from "talvorin:demo-coefficients";
 import programWasm from "talvorin:program-wasm";
+import { KeyboardInput } from "./keyboard_input.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
+import { Transcript } from "./transcript.js";
 
+// The terminal is 80 columns wide where they fit; on a narrower screen (a
+// phone's) it has as many as fit, at least 40, in a smaller font if need be.
 const COLUMNS = 80;
+const FEWEST_COLUMNS = 40;
 const ROWS = 25;
+const FONT_SIZE = 15;
+const SMALLEST_FONT_SIZE = 8;
+const FONT_FAMILY = "monospace";
 
 const element = (id) => document.getElementById(id);
 
+// The width of one column of the terminal's font at `size` pixels, as
+// xterm measures it: a run of W's.
+function columnWidth(size) {
+  const probe = document.createElement("span");
+  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font-family:${FONT_FAMILY};font-size:${size}px`;
+  probe.textContent = "W".repeat(32);
+  document.body.append(probe);
+  const width = probe.getBoundingClientRect().width / 32;
+  probe.remove();
+  return width;
+}
+
+// The columns and the font size for a terminal `available` pixels wide.
+function fitTerminal(available) {
+  const columns = Math.floor(available / columnWidth(FONT_SIZE));
+  if (columns >= FEWEST_COLUMNS) return { columns: Math.min(columns, COLUMNS), fontSize: FONT_SIZE };
+  let fontSize = FONT_SIZE - 1;
+  while (fontSize > SMALLEST_FONT_SIZE && FEWEST_COLUMNS * columnWidth(fontSize) > available) --fontSize;
+  return { columns: FEWEST_COLUMNS, fontSize };
+}
+
 class Page {
   constructor() {
+    const { columns, fontSize } = this.terminalSize();
     this.terminal = new Terminal({
-      cols: COLUMNS,
+      cols: columns,
       rows: ROWS,
       scrollback: 1000,
       cursorBlink: false,
-      fontFamily: "monospace",
+      fontFamily: FONT_FAMILY,
+      fontSize,
       screenReaderMode: true,
     });
     this.terminal.open(element("terminal"));
-    this.terminal.onData((text) => this.run && this.run.type(text));
+    // The page's own log tells a screen reader each record as it comes;
+    // xterm's live region would say the screen's text again, a second
+    // later, and hold it once more beside the screen's rows.
+    const liveRegion = this.terminal.element.querySelector(".live-region");
+    if (liveRegion) {
+      liveRegion.removeAttribute("aria-live");
+      liveRegion.setAttribute("aria-hidden", "true");
+    }
+    // Told on coming into the terminal: Tab leaves it, and the way back.
+    this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
+    this.transcript = new Transcript(element("transcript"));
+    const type = (text) => this.run && this.run.type(text);
+    this.terminal.onData(type);
+    this.keyboard = new KeyboardInput(this.terminal, type);
+    window.addEventListener("resize", () => this.fitToWidth());
     this.coefficients = { bytes: demoCoefficients, name: null };
     this.module = null;
     this.run = null;
@@ -37,6 +82,21 @@ class Page {
       event.target.value = "";
     });
     this.acceptDroppedFiles();
+  }
+
+  terminalSize() {
+    const box = element("terminal");
+    const style = getComputedStyle(box);
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    return fitTerminal(box.parentElement.clientWidth - padding);
+  }
+
+  // A change of the window's width (a phone turned) refits the terminal;
+  // xterm rewraps what is on it.
+  fitToWidth() {
+    const { columns, fontSize } = this.terminalSize();
+    if (fontSize !== this.terminal.options.fontSize) this.terminal.options.fontSize = fontSize;
+    if (columns !== this.terminal.cols) this.terminal.resize(columns, ROWS);
   }
 
   acceptDroppedFiles() {
@@ -87,6 +147,7 @@ class Page {
     this.offerReport(null);
     element("no-report").hidden = true;
     this.terminal.reset();
+    this.transcript.clear();
     this.terminal.focus();
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
     // The program is compiled once, for every run; keys typed meanwhile
@@ -96,6 +157,7 @@ class Page {
       module: this.module,
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
+      written: (bytes) => this.transcript.write(bytes),
     });
     this.run = run;
     const outcome = await run.run();
@@ -105,6 +167,7 @@ class Page {
   }
 
   finish(outcome) {
+    this.transcript.flush();
     this.offerReport(outcome.report);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {

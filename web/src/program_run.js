@@ -37,8 +37,7 @@ class TerminalInput extends Fd {
   }
 }
 
-// The terminal as standard output or error stream: both go to the screen,
-// each LF as CR LF.
+// The terminal as standard output or error stream: both go to the screen.
 class TerminalOutput extends Fd {
   constructor(show) {
     super();
@@ -54,7 +53,7 @@ class TerminalOutput extends Fd {
     return ERRNO_SUCCESS;
   }
   fd_write(data) {
-    this.show(mapNewlines(data));
+    this.show(data);
     return { ret: ERRNO_SUCCESS, nwritten: data.byteLength };
   }
 }
@@ -76,17 +75,22 @@ export class Outcome {
 
 export class ProgramRun {
   // module: the compiled program, or its promise; coefficients: the bytes of its
-  // coefficient file; show(bytes): puts bytes on the terminal's screen.
-  constructor({ module, coefficients, show }) {
+  // coefficient file; show(bytes): puts bytes on the terminal's screen;
+  // written(bytes): told the bytes the program writes (not the echo).
+  constructor({ module, coefficients, show, written = () => {} }) {
     this.module = module;
     this.show = show;
     this.interrupted = false;
     this.tty = new LineDiscipline({ echo: show, interrupt: () => this.interrupt() });
+    const output = (bytes) => {
+      show(mapNewlines(bytes));
+      written(bytes);
+    };
     this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
     this.wasi = new WASI([PROGRAM_NAME], [], [
       new TerminalInput(),
-      new TerminalOutput(show),
-      new TerminalOutput(show),
+      new TerminalOutput(output),
+      new TerminalOutput(output),
       this.directory,
     ], { debug: false });
     this.suspender = new Suspender();

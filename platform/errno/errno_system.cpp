@@ -1,20 +1,18 @@
-#include "platform/posix/posix_system.h"
+#include "platform/errno/errno_system.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errno_failures.h"
+#include "platform/errno/errno_failures.h"
 
 namespace platform {
 
-const PosixCalls& systemCalls() {
-    static constexpr PosixCalls calls = {
+const ErrnoCalls& systemCalls() {
+    static constexpr ErrnoCalls calls = {
         [](const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); },
         [](int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); },
         [](int fd, const void* bytes, std::size_t count) { return ::write(fd, bytes, count); },
@@ -28,6 +26,13 @@ const PosixCalls& systemCalls() {
         [](int fd) { return ::close(fd); },
         [](pollfd* entries, nfds_t count, int timeout) { return ::poll(entries, count, timeout); },
         [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+        [](const char* name, struct stat* info) { return ::stat(name, info); },
+        [](int fd, struct stat* info) { return ::fstat(fd, info); },
+        [](int fd) { return ::isatty(fd); },
+        [](const char* name) { return ::unlink(name); },
+        [](void (*routine)()) { return std::atexit(routine); },
+        [](int status) { ::_exit(status); },
+        partSystemCalls,
     };
     return calls;
 }
@@ -38,64 +43,52 @@ using errno_failures::descriptorOf;
 using errno_failures::openFailure;
 using errno_failures::openFlags;
 using errno_failures::wouldBlock;
-
-Failure writeFailure(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return Failure::noSpace;
-    case EFBIG: return Failure::fileTooLarge;
-    case EPIPE: return Failure::readerGone;
-    case EAGAIN: return Failure::locked;
-    case EIO: return Failure::ioError;
-    default: return Failure::accessDenied;  // EBADF on a read-only handle, EACCES, EPERM, ...
-    }
-}
+using errno_failures::writeFailure;
 
 int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
 
-bool isFifo(const char* name) {
-    struct stat info {};
-    return ::stat(name, &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
 }  // namespace
 
-void PosixSystem::prepareStandardStreams() {
-    // The console is written unchecked: a pipe whose reader has gone makes
-    // the write fail (EPIPE) instead of ending the process.  A file-size
-    // limit makes it fail with EFBIG, reported as lack of space.
-    ::signal(SIGPIPE, SIG_IGN);
-    ::signal(SIGXFSZ, SIG_IGN);
-    // open() takes the lowest free descriptor: while the null device lands
+ErrnoSystem::ErrnoSystem(const ErrnoCalls& calls) : calls_(&calls) {
+    errno_part::startIn(calls.part);
+}
+
+void ErrnoSystem::prepareStandardStreams() {
+    // The console is written unchecked: a write that the system would answer
+    // with a signal fails as a write instead.
+    errno_part::turnWriteSignalsIntoFailures(calls_->part);
+    // open() takes the lowest free descriptor: while the placeholder lands
     // on a standard one, that one was free and keeps it; the first that
     // lands above them shows that all three are taken, and is closed again.
     // Nothing is asked of a descriptor itself, so a stream that is open is
     // never replaced.
     for (;;) {
-        int null = openRetrying("/dev/null", O_RDWR, 0);
-        if (null < 0) return;  // files are then kept off the standard descriptors by admit()
-        if (null > STDERR_FILENO) {
-            calls_->close(null);
+        const int placeholder =
+            openRetrying(errno_part::placeholderName, errno_part::placeholderFlags, 0);
+        if (placeholder < 0) return;  // files are then kept off the standard descriptors by admit()
+        if (placeholder > STDERR_FILENO) {
+            calls_->close(placeholder);
             return;
         }
     }
 }
 
-bool PosixSystem::isTerminal(Stream stream) { return ::isatty(descriptorOf(stream)) == 1; }
+bool ErrnoSystem::isTerminal(Stream stream) { return calls_->isatty(descriptorOf(stream)) == 1; }
 
 // Waits until `fd` can give (POLLIN) or take (POLLOUT) bytes, or has come to
 // its end or to an error, which the next call then reports.  False when the
 // descriptor cannot be waited for.
-bool PosixSystem::waitFor(int fd, short events) {
+bool ErrnoSystem::waitFor(int fd, short events) {
     pollfd entry{fd, events, 0};
     for (;;) {
-        int ready = calls_->poll(&entry, 1, -1);
+        const int ready = calls_->poll(&entry, 1, -1);
         if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
+        if (ready < 0 && errno == EINTR) continue;
+        return errno_part::waitWithoutPoll(calls_->part);
     }
 }
 
-bool PosixSystem::openForReading(int fd) {
+bool ErrnoSystem::openForReading(int fd) {
     const int flags = calls_->fcntl(fd, F_GETFL, 0);
     return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
 }
@@ -103,9 +96,9 @@ bool PosixSystem::openForReading(int fd) {
 // One read of a stream that has no positions (standard input, terminal,
 // pipe, FIFO).  A non-blocking stream with nothing yet answers EAGAIN: that
 // is neither the end of the data nor a failure, and the stream is waited for.
-ssize_t PosixSystem::readWaiting(int fd, char* buffer, std::size_t size) {
+ssize_t ErrnoSystem::readWaiting(int fd, char* buffer, std::size_t size) {
     for (;;) {
-        ssize_t got = calls_->read(fd, buffer, size);
+        const ssize_t got = calls_->read(fd, buffer, size);
         if (got >= 0) return got;
         if (errno == EINTR) continue;
         if (wouldBlock(errno) && waitFor(fd, POLLIN)) continue;
@@ -113,17 +106,17 @@ ssize_t PosixSystem::readWaiting(int fd, char* buffer, std::size_t size) {
     }
 }
 
-std::size_t PosixSystem::readInput(char* buffer, std::size_t size, Failure& failure) {
+std::size_t ErrnoSystem::readInput(char* buffer, std::size_t size, Failure& failure) {
     failure = Failure::none;
     if (!isTerminal(Stream::input)) {
-        ssize_t got = readWaiting(STDIN_FILENO, buffer, size);
+        const ssize_t got = readWaiting(STDIN_FILENO, buffer, size);
         if (got >= 0) return static_cast<std::size_t>(got);
         failure = Failure::readFailed;
         return 0;
     }
     if (line_.taken()) {
         // One byte spare for the CR before the LF.
-        ssize_t got = readWaiting(STDIN_FILENO, line_.space(), line_.capacity - 1);
+        const ssize_t got = readWaiting(STDIN_FILENO, line_.space(), line_.capacity - 1);
         if (got < 0) {
             failure = Failure::readFailed;
             return 0;
@@ -136,10 +129,10 @@ std::size_t PosixSystem::readInput(char* buffer, std::size_t size, Failure& fail
     return line_.take(buffer, size);
 }
 
-void PosixSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
-    int fd = descriptorOf(stream);
+void ErrnoSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
+    const int fd = descriptorOf(stream);
     while (count > 0) {
-        ssize_t done = calls_->write(fd, bytes, count);
+        const ssize_t done = calls_->write(fd, bytes, count);
         if (done < 0) {
             if (errno == EINTR) continue;
             // A non-blocking stream shared with another process: wait until it takes more.
@@ -152,11 +145,16 @@ void PosixSystem::writeStream(Stream stream, const char* bytes, std::size_t coun
     }
 }
 
-int PosixSystem::openRetrying(const char* name, int flags, mode_t mode) {
+int ErrnoSystem::openRetrying(const char* name, int flags, mode_t mode) {
     for (;;) {
-        int fd = calls_->open(name, flags, mode);
+        const int fd = calls_->open(name, flags, mode);
         if (fd >= 0 || errno != EINTR) return fd;
     }
+}
+
+bool ErrnoSystem::isStreamFile(const char* name) {
+    struct stat info {};
+    return calls_->stat(name, &info) == 0 && errno_part::isStreamFile(info.st_mode);
 }
 
 // A FIFO has a reading end and a writing end.  Holding both would make the
@@ -166,7 +164,7 @@ int PosixSystem::openRetrying(const char* name, int flags, mode_t mode) {
 // there, else the reading end, whose reads wait for a writer and end when it
 // has gone.  A report on a FIFO that nobody reads is thereby read-only, and
 // its first output statement fails as on any read-only file.
-int PosixSystem::openFifoEnd(const char* name, Access access) {
+int ErrnoSystem::openStreamEnd(const char* name, Access access) {
     constexpr int common = O_NONBLOCK | O_CLOEXEC;
     int fd = -1;
     if (access != Access::readOnly) {
@@ -174,63 +172,80 @@ int PosixSystem::openFifoEnd(const char* name, Access access) {
         if (fd < 0 && (access == Access::writeOnly || errno != ENXIO)) return -1;
     }
     if (fd < 0) fd = openRetrying(name, O_RDONLY | common, 0);
-    // Opened: from now on reads and writes wait as on any pipe.
+    // Opened: from now on reads and writes wait as on any pipe (where the
+    // host keeps the stream non-blocking, they wait in waitFor).
     if (fd >= 0) calls_->fcntl(fd, F_SETFL, calls_->fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
     return fd;
 }
 
-// Takes an opened descriptor as the handle.  A directory opens for reading
-// on POSIX; as a unit it would be useless, so it is refused like a file
-// without access.  A descriptor of a standard stream (only possible when one
-// was closed and could not be opened on the null device) is moved above
-// them, so that console output never reaches a file.
-Failure PosixSystem::admit(int fd, FileHandle& handle) {
+int ErrnoSystem::openByName(const char* name, Access access) {
+    return isStreamFile(name) ? openStreamEnd(name, access)
+                              : openRetrying(name, openFlags(access) | O_CLOEXEC, 0);
+}
+
+// Takes an opened descriptor as the handle.  A directory opens for reading;
+// as a unit it would be useless, so it is refused like a file without
+// access.  A descriptor of a standard stream (only possible when one was
+// closed and could not be given its placeholder) is moved above them, so
+// that console output never reaches a file; where descriptors cannot be
+// moved it is kept as the placeholder, and false asks the opening to open
+// the file again.
+bool ErrnoSystem::admit(int fd, FileHandle& handle, Failure& failure) {
+    failure = Failure::none;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (calls_->fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         calls_->close(fd);
-        return Failure::accessDenied;
+        failure = Failure::accessDenied;
+        return true;
     }
     if (fd <= STDERR_FILENO) {
-        int moved = calls_->fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        int error = errno;
+        if (errno_part::moveCommand < 0) return false;
+        const int moved = calls_->fcntl(fd, errno_part::moveCommand, STDERR_FILENO + 1);
+        const int error = errno;
         calls_->close(fd);
-        // F_DUPFD refuses a lowest number at or past the descriptor limit with EINVAL.
-        if (moved < 0) return error == EINVAL ? Failure::tooManyOpen : openFailure(error);
+        if (moved < 0) {
+            // F_DUPFD refuses a lowest number at or past the descriptor limit with EINVAL.
+            failure = error == EINVAL ? Failure::tooManyOpen : openFailure(error);
+            return true;
+        }
         fd = moved;
     }
     handle.value = fd;
-    return Failure::none;
+    return true;
 }
 
-Failure PosixSystem::openExisting(const char* name, Access access, FileHandle& handle) {
-    int fd = isFifo(name) ? openFifoEnd(name, access)
-                          : openRetrying(name, openFlags(access) | O_CLOEXEC, 0);
-    if (fd < 0) return openFailure(errno);
-    return admit(fd, handle);
+Failure ErrnoSystem::openExisting(const char* name, Access access, FileHandle& handle) {
+    for (;;) {
+        const int fd = openByName(name, access);
+        if (fd < 0) return openFailure(errno);
+        Failure failure = Failure::none;
+        if (admit(fd, handle, failure)) return failure;
+    }
 }
 
-Failure PosixSystem::createNew(const char* name, Access access, FileHandle& handle) {
-    int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+Failure ErrnoSystem::createNew(const char* name, Access access, FileHandle& handle) {
+    const int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return openFailure(errno);
-    Failure failure = admit(fd, handle);
-    if (failure != Failure::none) ::unlink(name);  // made just now, and not to be kept
+    Failure failure = Failure::none;
+    if (!admit(fd, handle, failure)) failure = openExisting(name, access, handle);
+    if (failure != Failure::none) calls_->unlink(name);  // made just now, and not to be kept
     return failure;
 }
 
-Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buffer,
+Failure ErrnoSystem::readAt(FileHandle handle, std::uint64_t position, char* buffer,
                             std::size_t size, std::size_t& count) {
     count = 0;
+    const int fd = descriptor(handle);
     for (;;) {
-        ssize_t got = calls_->pread(descriptor(handle), buffer, size, static_cast<off_t>(position));
+        ssize_t got = calls_->pread(fd, buffer, size, static_cast<off_t>(position));
         // A device or a FIFO cannot be read at a position.  It is waited for
         // first: the reading end of a FIFO reads as at its end until a writer
         // has come, and waits until then only in poll.
-        if (got < 0 && errno == ESPIPE) {
+        if (got < 0 && errno_part::withoutPositions(errno)) {
             // The writing end of a FIFO (taken when another process reads
             // it) never gives a byte: waiting for one would never end.
-            if (!openForReading(descriptor(handle))) return Failure::readFailed;
-            got = waitFor(descriptor(handle), POLLIN) ? readWaiting(descriptor(handle), buffer, size)
-                                                      : -1;
+            if (!openForReading(fd)) return Failure::readFailed;
+            got = waitFor(fd, POLLIN) ? readWaiting(fd, buffer, size) : -1;
         }
         if (got >= 0) {
             count = static_cast<std::size_t>(got);
@@ -240,14 +255,18 @@ Failure PosixSystem::readAt(FileHandle handle, std::uint64_t position, char* buf
     }
 }
 
-Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
+Failure ErrnoSystem::writeAt(FileHandle handle, std::uint64_t position, const char* bytes,
                              std::size_t count) {
+    const int fd = descriptor(handle);
     while (count > 0) {
-        ssize_t done =
-            calls_->pwrite(descriptor(handle), bytes, count, static_cast<off_t>(position));
-        if (done < 0 && errno == ESPIPE) done = calls_->write(descriptor(handle), bytes, count);
+        ssize_t done = calls_->pwrite(fd, bytes, count, static_cast<off_t>(position));
+        if (done < 0 && errno_part::withoutPositions(errno)) done = calls_->write(fd, bytes, count);
         if (done < 0) {
             if (errno == EINTR) continue;
+            if (errno_part::writesMayStayNonBlocking && wouldBlock(errno)) {
+                waitFor(fd, POLLOUT);
+                continue;
+            }
             return writeFailure(errno);
         }
         // A write that takes nothing would be retried for ever: it is a failed write.
@@ -259,45 +278,46 @@ Failure PosixSystem::writeAt(FileHandle handle, std::uint64_t position, const ch
     return Failure::none;
 }
 
-Failure PosixSystem::cutAt(FileHandle handle, std::uint64_t position) {
+Failure ErrnoSystem::cutAt(FileHandle handle, std::uint64_t position) {
+    const int fd = descriptor(handle);
     struct stat info {};
-    if (::fstat(descriptor(handle), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (calls_->fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         // A file without a length is left alone, but one that cannot be
         // written at all (the reading end of a FIFO) is refused here, as a
         // read-only regular file is by the cut.
-        int flags = calls_->fcntl(descriptor(handle), F_GETFL, 0);
+        const int flags = calls_->fcntl(fd, F_GETFL, 0);
         if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return Failure::accessDenied;
         return Failure::none;
     }
     for (;;) {
-        if (calls_->ftruncate(descriptor(handle), static_cast<off_t>(position)) == 0) {
-            return Failure::none;
-        }
+        if (calls_->ftruncate(fd, static_cast<off_t>(position)) == 0) return Failure::none;
         if (errno != EINTR) break;
     }
     return writeFailure(errno == EINVAL ? EBADF : errno);  // EINVAL: a handle not open for writing
 }
 
-Failure PosixSystem::close(FileHandle handle) {
+Failure ErrnoSystem::close(FileHandle handle) {
     if (handle.value < 0) return Failure::none;
     // Not retried on EINTR: on Linux the descriptor is released either way.
     if (calls_->close(descriptor(handle)) == 0 || errno == EINTR) return Failure::none;
     return writeFailure(errno);
 }
 
-Failure PosixSystem::remove(const char* name) {
-    return ::unlink(name) == 0 ? Failure::none : openFailure(errno);
+Failure ErrnoSystem::remove(const char* name) {
+    return calls_->unlink(name) == 0 ? Failure::none : openFailure(errno);
 }
 
-bool PosixSystem::identity(FileHandle handle, FileIdentity& identity) {
+bool ErrnoSystem::identity(FileHandle handle, FileIdentity& identity) {
     struct stat info {};
-    if (::fstat(descriptor(handle), &info) != 0) return false;
+    if (calls_->fstat(descriptor(handle), &info) != 0) return false;
     identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
 }
 
-bool PosixSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }
+// The C library runs its exit routines when the program returns from main
+// or calls exit (under WASI the process exit comes after them).
+bool ErrnoSystem::atOrderlyExit(ExitRoutine routine) { return calls_->atexit(routine) == 0; }
 
-void PosixSystem::endProcess(int status) { _exit(status); }
+void ErrnoSystem::endProcess(int status) { calls_->exit(status); }
 
 }  // namespace platform

@@ -1,0 +1,181 @@
+// The main cases in a browser reached through a driver of a few steps of
+// its own (firefox_test.mjs, webkit_test.mjs): the browser is started once
+// for all of them, and each case opens a fresh copy of the page alone from
+// disk, types its keys into the page's terminal, and compares what the page
+// ends with (the screen's lines without their trailing blanks, the cursor,
+// the report the page offers for download, byte for byte, and the exit
+// status) with the Linux program's at a terminal of the same size
+// (page_cases.mjs).  Nothing waits a fixed time: each step waits for text
+// on the screen, within a deadline.
+//
+// A driver: open(url), evaluate(function, ...args) (the function runs in
+// the page; its value, awaited, comes back), type(text), press(key) (a
+// name of KEY_BYTES), click(selector), chooseFile(selector, path), close().
+import assert from "node:assert/strict";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+
+import {
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, compareRuns, demoReport, runCases, runLinux, sameScreen,
+} from "./page_cases.mjs";
+
+const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
+
+// The page's screen as the DOM renderer shows it, row by row.
+function screenLines(driver) {
+  return driver.evaluate(() => [...document.querySelectorAll(".xterm-rows > div")]
+    .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()));
+}
+
+async function waitFor(driver, what, test) {
+  const deadline = Date.now() + DEADLINE;
+  for (;;) {
+    if (await driver.evaluate(test)) return;
+    if (Date.now() > deadline) throw new Error(`the page never showed ${what}`);
+    await pause(20);
+  }
+}
+
+async function waitForText(driver, text, times) {
+  const deadline = Date.now() + DEADLINE;
+  for (;;) {
+    const shown = (await screenLines(driver)).join("\n");
+    if (shown.split(text).length - 1 >= times) return;
+    if (Date.now() > deadline) throw new Error(`no ${JSON.stringify(text)} on the screen:\n${shown}`);
+    await pause(20);
+  }
+}
+
+async function press(driver, keys) {
+  for (const key of keys) {
+    if (KEY_BYTES[key] !== undefined) await driver.press(key);
+    else await driver.type(key);
+  }
+}
+
+// Keeps each Blob the page makes an address for: the report's link offers
+// the last one for download.
+function keepOfferedBlobs(driver) {
+  return driver.evaluate(() => {
+    const make = URL.createObjectURL;
+    window.offeredBlobs = new Map();
+    URL.createObjectURL = (blob) => {
+      const url = make.call(URL, blob);
+      window.offeredBlobs.set(url, blob);
+      return url;
+    };
+  });
+}
+
+// The bytes the report's link downloads (null: the page offers none), as
+// base64, with the file name it downloads them as.
+async function offeredReport(driver) {
+  const offered = await driver.evaluate(async () => {
+    const link = document.getElementById("report");
+    if (link.hidden) return null;
+    const bytes = new Uint8Array(await window.offeredBlobs.get(link.href).arrayBuffer());
+    let text = "";
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return { name: link.download, base64: btoa(text) };
+  });
+  if (offered === null) return null;
+  assert.equal(offered.name, REPORT);
+  return Buffer.from(offered.base64, "base64");
+}
+
+// The screen is drawn a frame after the program's last write: it is read
+// until `done(lines, cursor)` holds for it, or the deadline has come.
+async function finalScreen(driver, done) {
+  const deadline = Date.now() + DEADLINE / 6;
+  for (;;) {
+    const lines = await screenLines(driver);
+    while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
+    const cursor = await driver.evaluate(() => {
+      const active = window.talvorinPage.terminal.buffer.active;
+      return [active.cursorY, active.cursorX];
+    });
+    if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
+    await pause(20);
+  }
+}
+
+async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
+  await driver.open(pageUrl);
+  await waitForText(driver, PROMPT, 1);
+  await driver.evaluate(() => {
+    window.pageErrors = [];
+    window.addEventListener("error", (event) => window.pageErrors.push(String(event.message)));
+    window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(String(event.reason)));
+  });
+  await keepOfferedBlobs(driver);
+  if (testCase.choose) {
+    await driver.chooseFile("#coefficient-file", coefficientsPath);
+    await waitFor(driver, "the chosen file", () =>
+      document.getElementById("coefficient-source").textContent.includes("your file"));
+    await waitForText(driver, PROMPT, 1);
+  }
+  await driver.click(".xterm");
+  for (const s of testCase.steps) {
+    await press(driver, s.keys);
+    if (s.text) await waitForText(driver, s.text, s.times);
+  }
+  await waitFor(driver, "the end of the run", () =>
+    !["loading", "running"].includes(document.getElementById("status").dataset.state));
+  const state = await driver.evaluate(() => ({ ...document.getElementById("status").dataset }));
+  assert.deepEqual(await driver.evaluate(() => window.pageErrors), []);
+  assert.notEqual(state.state, "failed", "the run ended abnormally");
+  const screen = await finalScreen(driver, sameScreen(linux));
+  return {
+    ...screen,
+    status: state.state === "interrupted" ? "interrupted" : Number(state.exitStatus),
+    report: await offeredReport(driver),
+  };
+}
+
+// The main of a browser's test: node <engine>_test.mjs --page PAGE.html
+// --linux PROGRAM --python PYTHON --coefficients KVR_coeff_00.inp
+// --modules NODE_MODULES --browser PATH [--case NAME]; `start(args)` starts
+// the browser and gives its driver.
+export async function main(engine, start, options = {}) {
+  const { values: args } = parseArgs({
+    options: {
+      page: { type: "string" },
+      linux: { type: "string" },
+      python: { type: "string", default: "python3" },
+      coefficients: { type: "string" },
+      modules: { type: "string" },
+      browser: { type: "string" },
+      case: { type: "string", multiple: true },
+      ...options,
+    },
+  });
+  for (const name of ["page", "linux", "coefficients", "modules", "browser"]) {
+    if (!args[name]) throw new Error(`${engine}: --${name} is missing`);
+    args[name] = resolve(args[name]);
+  }
+  const names = args.case ?? Object.keys(MAIN_CASES);
+  for (const name of names) if (!MAIN_CASES[name]) throw new Error(`${engine}: no case ${name}`);
+  const work = mkdtempSync(join(tmpdir(), `talvorin7-web-${engine}-`));
+  const pagePath = join(work, "coeff_talvorin-7.html");
+  copyFileSync(args.page, pagePath);
+  const demo = readFileSync(args.coefficients);
+  let driver = null;
+  try {
+    driver = await start(args, work);
+    const passed = await runCases(names, async (name) => {
+      const testCase = MAIN_CASES[name];
+      const coefficientsPath = join(work, "my_coefficients.inp");
+      writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
+      const linux = runLinux(args, coefficientsPath, testCase);
+      const web = await runPage(driver, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
+      compareRuns(web, linux, testCase, demoReport(args, testCase));
+    });
+    process.exitCode = passed ? 0 : 1;
+  } finally {
+    if (driver) await driver.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
