@@ -93,7 +93,7 @@ void Check::run(const Options& options) {
     }
     source_ = SourceText(std::move(bytes));
     // The unit's name serves only the failure reports, which come here.
-    unit_.connectFile(options_.file.substr(0, textio::maxNameLength), handle_, false);
+    unit_.connectFile(options_.file.substr(0, textio::maxNameLength), handle_, false, nullptr);
     readCoefficientFile(*this, unit_, record_, table_);
     finish();
 }

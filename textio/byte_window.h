@@ -82,7 +82,7 @@ private:
         if (taken_ > 0) lastTaken_ = bytes_[taken_ - 1];
     }
 
-    std::array<char, fileBufferSize> bytes_{};
+    std::array<char, fileBufferSize> bytes_;  // written before read: no clearing
     std::size_t capacity_ = fileBufferSize;
     std::size_t taken_ = 0;   // input: the next byte to take
     std::size_t filled_ = 0;  // input: the end of the valid bytes; output: the bytes held

@@ -57,11 +57,16 @@ void ErrnoSystem::prepareStandardStreams() {
     // The console is written unchecked: a write that the system would answer
     // with a signal fails as a write instead.
     errno_part::turnWriteSignalsIntoFailures(calls_->part);
-    // open() takes the lowest free descriptor: while the placeholder lands
-    // on a standard one, that one was free and keeps it; the first that
-    // lands above them shows that all three are taken, and is closed again.
-    // Nothing is asked of a descriptor itself, so a stream that is open is
-    // never replaced.
+    // A closed standard input or output shows in its terminal test, which
+    // the console asks of both anyway.  Then open() fills the free standard
+    // descriptors: while the placeholder lands on a standard one, that one
+    // was free and keeps it; the first that lands above them shows that all
+    // three are taken, and is closed again.  Nothing else is asked of a
+    // descriptor, so a stream that is open is never replaced.  A standard
+    // error stream closed alone is left free: admit() keeps files off it.
+    isTerminal(Stream::input);
+    isTerminal(Stream::output);
+    if (terminal_[STDIN_FILENO] != Answer::closed && terminal_[STDOUT_FILENO] != Answer::closed) return;
     for (;;) {
         const int placeholder =
             openRetrying(errno_part::placeholderName, errno_part::placeholderFlags, 0);
@@ -73,7 +78,18 @@ void ErrnoSystem::prepareStandardStreams() {
     }
 }
 
-bool ErrnoSystem::isTerminal(Stream stream) { return calls_->isatty(descriptorOf(stream)) == 1; }
+// Asked of the system once a stream: the standard input's answer serves
+// every read.  A stream that is not a terminal may not be open at all.
+bool ErrnoSystem::isTerminal(Stream stream) {
+    const int fd = descriptorOf(stream);
+    Answer& known = terminal_[fd];
+    if (known == Answer::unknown) {
+        errno = 0;
+        if (calls_->isatty(fd) == 1) known = Answer::yes;
+        else known = errno == EBADF ? Answer::closed : Answer::no;
+    }
+    return known == Answer::yes;
+}
 
 // Waits until `fd` can give (POLLIN) or take (POLLOUT) bytes, or has come to
 // its end or to an error, which the next call then reports.  False when the
@@ -183,17 +199,18 @@ int ErrnoSystem::openByName(const char* name, Access access) {
                               : openRetrying(name, openFlags(access) | O_CLOEXEC, 0);
 }
 
-// Takes an opened descriptor as the handle.  A directory opens for reading;
-// as a unit it would be useless, so it is refused like a file without
-// access.  A descriptor of a standard stream (only possible when one was
+// Takes an opened descriptor as the handle.  A directory opens for reading
+// only (for writing the opening fails with EISDIR), so only a read-only
+// opening asks for the kind of file; as a unit a directory would be
+// useless, so it is refused like a file without access.  A descriptor of a standard stream (only possible when one was
 // closed and could not be given its placeholder) is moved above them, so
 // that console output never reaches a file; where descriptors cannot be
 // moved it is kept as the placeholder, and false asks the opening to open
 // the file again.
-bool ErrnoSystem::admit(int fd, FileHandle& handle, Failure& failure) {
+bool ErrnoSystem::admit(int fd, Access access, FileHandle& handle, Failure& failure) {
     failure = Failure::none;
     struct stat info {};
-    if (calls_->fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (access == Access::readOnly && calls_->fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         calls_->close(fd);
         failure = Failure::accessDenied;
         return true;
@@ -219,7 +236,7 @@ Failure ErrnoSystem::openExisting(const char* name, Access access, FileHandle& h
         const int fd = openByName(name, access);
         if (fd < 0) return openFailure(errno);
         Failure failure = Failure::none;
-        if (admit(fd, handle, failure)) return failure;
+        if (admit(fd, access, handle, failure)) return failure;
     }
 }
 
@@ -227,7 +244,7 @@ Failure ErrnoSystem::createNew(const char* name, Access access, FileHandle& hand
     const int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return openFailure(errno);
     Failure failure = Failure::none;
-    if (!admit(fd, handle, failure)) failure = openExisting(name, access, handle);
+    if (!admit(fd, access, handle, failure)) failure = openExisting(name, access, handle);
     if (failure != Failure::none) calls_->unlink(name);  // made just now, and not to be kept
     return failure;
 }
@@ -278,8 +295,14 @@ Failure ErrnoSystem::writeAt(FileHandle handle, std::uint64_t position, const ch
     return Failure::none;
 }
 
+// The cut is tried first: only when it is refused is the kind of file asked.
 Failure ErrnoSystem::cutAt(FileHandle handle, std::uint64_t position) {
     const int fd = descriptor(handle);
+    for (;;) {
+        if (calls_->ftruncate(fd, static_cast<off_t>(position)) == 0) return Failure::none;
+        if (errno != EINTR) break;
+    }
+    const int error = errno;
     struct stat info {};
     if (calls_->fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         // A file without a length is left alone, but one that cannot be
@@ -289,11 +312,7 @@ Failure ErrnoSystem::cutAt(FileHandle handle, std::uint64_t position) {
         if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return Failure::accessDenied;
         return Failure::none;
     }
-    for (;;) {
-        if (calls_->ftruncate(fd, static_cast<off_t>(position)) == 0) return Failure::none;
-        if (errno != EINTR) break;
-    }
-    return writeFailure(errno == EINVAL ? EBADF : errno);  // EINVAL: a handle not open for writing
+    return writeFailure(error == EINVAL ? EBADF : error);  // EINVAL: a handle not open for writing
 }
 
 Failure ErrnoSystem::close(FileHandle handle) {

@@ -48,12 +48,16 @@ private:
     int openByName(const char* name, Access access);
     int openStreamEnd(const char* name, Access access);
     bool isStreamFile(const char* name);
-    bool admit(int fd, FileHandle& handle, Failure& failure);
+    bool admit(int fd, Access access, FileHandle& handle, Failure& failure);
     ssize_t readWaiting(int fd, char* buffer, std::size_t size);
     bool waitFor(int fd, short events);
     bool openForReading(int fd);
 
     const ErrnoCalls* calls_;
+    // Whether each standard stream (by its descriptor) is a terminal, once
+    // asked; closed: it was not open when asked.
+    enum class Answer : unsigned char { unknown, yes, no, closed };
+    Answer terminal_[3] = {};
     // A terminal line is delivered with CR LF; the part that did not fit the
     // caller's buffer waits here for the next read, as a console does.  A
     // terminal in canonical mode (the host's, under WASI) gives at most 4096

@@ -1,6 +1,6 @@
 // What the POSIX member of the errno family does its own way (ErrnoSystem
 // holds everything the members share): the signals that a failed write
-// would raise are ignored, a free standard stream is filled with the null
+// would raise are blocked, a free standard stream is filled with the null
 // device, a descriptor on a standard stream's number is moved above them,
 // and a stream that poll cannot wait for is given up.
 #pragma once
@@ -12,13 +12,15 @@
 
 namespace platform {
 
-// The calls only POSIX makes: the signals' actions (a failed write's, the
-// floating-point trap's).
+// The calls only POSIX makes: the signal mask (a failed write's signals)
+// and a signal's action (the floating-point trap's).
 struct PartCalls {
+    int (*sigprocmask)(int how, const sigset_t* set, sigset_t* old);
     int (*sigaction)(int signal, const struct sigaction* action, struct sigaction* old);
 };
 
 inline constexpr PartCalls partSystemCalls = {
+    [](int how, const sigset_t* set, sigset_t* old) { return ::sigprocmask(how, set, old); },
     [](int signal, const struct sigaction* action, struct sigaction* old) {
         return ::sigaction(signal, action, old);
     },
@@ -30,13 +32,15 @@ namespace errno_part {
 inline void startIn(const PartCalls&) {}
 
 // A pipe whose reader has gone makes a write fail (EPIPE) instead of ending
-// the process; a file-size limit makes it fail with EFBIG.
+// the process; a file-size limit makes it fail with EFBIG.  Both signals
+// are blocked, in one call: the write fails as when they are ignored, and a
+// signal left pending goes with the process.
 inline void turnWriteSignalsIntoFailures(const PartCalls& calls) {
-    struct sigaction ignored {};
-    ignored.sa_handler = SIG_IGN;
-    sigemptyset(&ignored.sa_mask);
-    calls.sigaction(SIGPIPE, &ignored, nullptr);
-    calls.sigaction(SIGXFSZ, &ignored, nullptr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    sigaddset(&signals, SIGXFSZ);
+    calls.sigprocmask(SIG_BLOCK, &signals, nullptr);
 }
 
 // What a free standard stream is opened on.

@@ -19,14 +19,16 @@ using platform::Access;
 using platform::Failure;
 using platform::FileHandle;
 
-// The calls of the table; the last, POSIX's part, a signal's action.
+// The calls of the table; the last two, POSIX's part, the signal mask and a
+// signal's action.
 enum class Call { open, read, write, pread, pwrite, ftruncate, close, poll, fcntl, stat, fstat,
-                  isatty, unlink, atexit, sigaction };
+                  isatty, unlink, atexit, sigprocmask, sigaction };
 
 const char* nameOf(Call call) {
     static const char* const names[] = {"open",  "read",  "write", "pread", "pwrite",
                                         "ftruncate", "close", "poll",  "fcntl", "stat",
-                                        "fstat", "isatty", "unlink", "atexit", "sigaction"};
+                                        "fstat", "isatty", "unlink", "atexit", "sigprocmask",
+                                        "sigaction"};
     return names[static_cast<int>(call)];
 }
 
@@ -127,6 +129,9 @@ platform::ErrnoCalls makeStandIn() {
         return fails(Call::atexit) ? -1 : system().atexit(routine);
     };
 #if !defined(__wasi__)
+    calls.part.sigprocmask = [](int how, const sigset_t* set, sigset_t* old) {
+        return fails(Call::sigprocmask) ? -1 : system().part.sigprocmask(how, set, old);
+    };
     calls.part.sigaction = [](int signal, const struct sigaction* action, struct sigaction* old) {
         return fails(Call::sigaction) ? -1 : system().part.sigaction(signal, action, old);
     };
@@ -385,14 +390,16 @@ void sweepWrites(Sweep& sweep) {
         closeQuietly(s, handle);
         return std::string(nameOf(failure)) + " " + fileBytes();
     });
-    // A cut of a file that cannot tell its kind is tried all the same.
-    sweep.check({{Call::fstat, EIO, 1}}, "none ", [](platform::ErrnoSystem& s) {
-        makeFile("older\r\n");
-        const FileHandle handle = opened(s);
-        const Failure failure = s.cutAt(handle, 0);
-        closeQuietly(s, handle);
-        return std::string(nameOf(failure)) + " " + fileBytes();
-    });
+    // The kind of file is asked only when the cut is refused: a refused cut
+    // of a file that cannot tell its kind is refused as on a file.
+    sweep.check({{Call::ftruncate, EINVAL, 1}, {Call::fstat, EIO, 1}}, "accessDenied older\r\n",
+                [](platform::ErrnoSystem& s) {
+                    makeFile("older\r\n");
+                    const FileHandle handle = opened(s);
+                    const Failure failure = s.cutAt(handle, 0);
+                    closeQuietly(s, handle);
+                    return std::string(nameOf(failure)) + " " + fileBytes();
+                });
 }
 
 void sweepReads(Sweep& sweep) {
@@ -499,6 +506,13 @@ void sweepReads(Sweep& sweep) {
         return s.atOrderlyExit([] {}) ? "registered" : "refused";
     });
 #if !defined(__wasi__)
+    // The write signals cannot be blocked: the streams are prepared all the
+    // same, and the terminal tests answered.
+    sweep.check({{Call::sigprocmask, EINVAL, 1}}, "a terminal", [](platform::ErrnoSystem& s) {
+        script.terminal = true;
+        s.prepareStandardStreams();
+        return s.isTerminal(platform::Stream::input) ? "a terminal" : "no terminal";
+    });
     // The trap's handler cannot be installed: nothing is armed.
     sweep.check({{Call::sigaction, EINVAL, 1}}, "refused", [](platform::ErrnoSystem& s) {
         return s.armFloatingPointTraps([](platform::FloatingPointException) {}) ? "armed" : "refused";

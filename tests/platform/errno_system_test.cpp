@@ -362,4 +362,30 @@ TEST(ErrnoSystem, OnlyFreeStandardDescriptorsAreFilled) {
     EXPECT_EQ(output, written);
 }
 
+// The cut is tried first and the kind of file asked only when it is
+// refused: a device, which has no length, is left alone; the reading end of
+// a FIFO refuses the cut as a read-only file does.  A directory, which only
+// a read-only opening takes, is refused in every access mode.
+TEST(ErrnoSystem, WhatHasNoLengthOrIsNoFileKeepsItsAnswer) {
+    support::TempDir dir;
+    platform::ErrnoSystem system;
+    FileHandle null;
+    ASSERT_EQ(system.openExisting("/dev/null", Access::writeOnly, null), Failure::none);
+    EXPECT_EQ(system.cutAt(null, 0), Failure::none);
+    EXPECT_EQ(system.close(null), Failure::none);
+
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    FileHandle reading;
+    ASSERT_EQ(system.openExisting("fifo", Access::readOnly, reading), Failure::none);
+    EXPECT_EQ(system.cutAt(reading, 0), Failure::accessDenied);
+    EXPECT_EQ(system.close(reading), Failure::none);
+
+    ASSERT_EQ(::mkdir("adir", 0700), 0);
+    for (Access access : {Access::readWrite, Access::readOnly, Access::writeOnly}) {
+        FileHandle handle;
+        EXPECT_EQ(system.openExisting("adir", access, handle), Failure::accessDenied)
+            << static_cast<int>(access);
+    }
+}
+
 }  // namespace
