@@ -47,7 +47,7 @@ function watch(prompt) {
     at[name] = performance.now();
     console.log(`bench:${name}`);
   };
-  // The page compiles its program by one of these (streamed or whole).
+  // A page compiles its program by one of these (whole or streamed).
   for (const name of ["compile", "compileStreaming"]) {
     const compile = WebAssembly[name];
     WebAssembly[name] = (...args) => {
