@@ -12,6 +12,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
 
 import { withContentSecurityPolicy } from "./content_security_policy.mjs";
 
@@ -31,21 +32,21 @@ for (const name of ["wasm", "coefficients", "out"]) {
 const modules = resolve(values.modules);
 const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js")).href);
 
-// The program and the demo data come in as bytes, under names of their own.
-const embedded = {
-  "talvorin:program-wasm": values.wasm,
-  "talvorin:demo-coefficients": values.coefficients,
-};
-const embedding = {
-  name: "embedded files",
-  setup(builder) {
-    builder.onResolve({ filter: /^talvorin:/ }, (args) => ({ path: embedded[args.path], namespace: "embedded" }));
-    builder.onLoad({ filter: /.*/, namespace: "embedded" }, (args) => ({
-      contents: readFileSync(args.path),
-      loader: "binary",
-    }));
-  },
-};
+// The program and the demo data ride in the page beside its script, in
+// base64, each in an element of its own that the browser never runs (read
+// by src/embedded_bytes.js): out of the script's text, they cost its parse
+// nothing.  The program is needed at once and is kept as it is; the demo
+// data, needed only once the program reads it, is gzip-compressed.
+const embedded = [
+  { id: "program-wasm", path: values.wasm, packed: false },
+  { id: "demo-coefficients", path: values.coefficients, packed: true },
+];
+const embeddedElements = embedded.map(({ id, path, packed }) => {
+  const bytes = readFileSync(path);
+  const text = (packed ? gzipSync(bytes, { level: 9 }) : bytes).toString("base64");
+  const encoding = packed ? ' data-encoding="gzip"' : "";
+  return `<script type="application/octet-stream" id="${id}"${encoding}>${text}</script>`;
+}).join("\n");
 
 const bundle = await build({
   entryPoints: [join(here, "src/page.js")],
@@ -56,7 +57,6 @@ const bundle = await build({
   write: false,
   legalComments: "inline",
   nodePaths: [modules],
-  plugins: [embedding],
 });
 // Nearly every function of the script runs as the page opens (the
 // terminal's set-up and first drawing, the program's start): Chromium is
@@ -71,5 +71,6 @@ const read = (path) => readFileSync(path, "utf8");
 const page = read(join(here, "src/page.html"))
   .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
   .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
+  .replace("<!--EMBEDDED_FILES-->", () => embeddedElements)
   .replace("/*PAGE_SCRIPT*/", () => script);
 writeFileSync(values.out, withContentSecurityPolicy(page));
