@@ -48,9 +48,9 @@ void showBanner(textio::Runtime& run) {
 void askEpoch(textio::Runtime& run) {
     for (;;) {
         show(run, "Give Time (0 to 1900 AD):");
-        textio::FreeFormReader reader = textio::beginFreeFormInput(run, textio::consoleInputUnit);
-        reader.inputReal(epoch);
-        reader.end();
+        textio::FreeFormReader& reader = textio::beginFreeFormInput(run, textio::consoleInputUnit);
+        textio::inputReal(reader, epoch);
+        textio::end(reader);
         show(run, " ");
         if (!(epoch >= firstEpoch)) {
             show(run, "Time is between 0 and 1900 AD");
@@ -84,8 +84,5 @@ void askEpoch(textio::Runtime& run) {
 
 int main(int argc, char** argv) {
     static platform::NativeSystem system;
-    static textio::Runtime run(system);
-    run.setCommandLine(argc, argv);
-    textio::startRun(run);
-    talvorin::runProgram(run);
+    talvorin::runProgram(textio::startRun(system, argc, argv));
 }

@@ -9,11 +9,11 @@ namespace talvorin {
 void loadCoefficientTable(textio::Runtime& run, int unit, const char* fileName,
                           CoefficientTable& table) {
     textio::openUnit(run, unit, fileName, std::strlen(fileName));
-    textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
+    textio::FreeFormReader& reader = textio::beginFreeFormInput(run, unit);
     for (CoefficientSet& node : table.nodes) {
-        for (double& value : node) reader.inputReal(value);
+        for (double& value : node) textio::inputReal(reader, value);
     }
-    reader.end();
+    textio::end(reader);
     textio::closeUnit(run, unit, "", 0);
 }
 

@@ -64,9 +64,9 @@ const char* format(Format which) {
 
 template <std::size_t N>
 void writeEdited(const ReportWriter& report, Format which, const std::array<double, N>& values) {
-    textio::EditedOutput record = textio::beginEditedOutput(report.run, report.unit, format(which), -1);
-    for (double value : values) record.outputReal(value);
-    record.end();
+    textio::EditedOutput& record = textio::beginEditedOutput(report.run, report.unit, format(which), -1);
+    for (double value : values) textio::outputReal(record, value);
+    textio::end(record);
 }
 
 void writeLiteral(const ReportWriter& report, Format which) {

@@ -22,6 +22,7 @@
 #include "checker/watched_read.h"
 #include "platform/native_system.h"
 #include "textio/io_api.h"
+#include "textio/run.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::size_t check() {
     }
     const checker::SourceText source(std::move(bytes));
     auto unit = std::make_unique<textio::Unit>();
-    unit->connectFile("KVR_coeff_00.inp", handle, false);
+    unit->connectFile("KVR_coeff_00.inp", handle, false, nullptr);
     checker::ReadRecord record;
     auto table = std::make_unique<talvorin::CoefficientTable>();
     try {

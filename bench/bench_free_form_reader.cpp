@@ -25,10 +25,9 @@
 #include <vector>
 
 #include "bench/median.h"
-#include "platform/posix/posix_system.h"
-#include "textio/free_form_reader.h"
-#include "textio/run.h"
+#include "platform/native_system.h"
 #include "textio/io_api.h"
+#include "textio/run.h"
 
 namespace {
 
@@ -66,16 +65,16 @@ double sumOfNode(const double (&node)[valuesPerLine]) {
 // the variables of one node reused so that memory stays flat.
 double readWithReader() {
     double checksum = 0.0;
-    platform::PosixSystem system;
+    platform::NativeSystem system;
     textio::Runtime run(system);
     textio::openUnit(run, 7, fileName, std::char_traits<char>::length(fileName));
     double node[valuesPerLine] = {};
-    textio::FreeFormReader reader = textio::beginFreeFormInput(run, 7);
+    textio::FreeFormReader& reader = textio::beginFreeFormInput(run, 7);
     for (long i = 0; i < valueCount; ++i) {
-        reader.inputReal(node[i % valuesPerLine]);
+        textio::inputReal(reader, node[i % valuesPerLine]);
         if (i % valuesPerLine == valuesPerLine - 1) checksum += sumOfNode(node);
     }
-    reader.end();
+    textio::end(reader);
     textio::closeUnit(run, 7, "", 0);
     return checksum;
 }

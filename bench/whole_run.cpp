@@ -1,21 +1,29 @@
 // Times whole runs of the program against the minimal run beside it
-// (minimal_run.cpp), start to stop on the demo coefficient file, the epoch
-// from a pipe, the console output to /dev/null.  The two run alternately, in
-// turn first and second of each pair, each in its own temporary directory;
-// the result is the median over the pairs of the ratio program / minimal,
-// with each one's median wall time and the program's peak memory.
+// (minimal_run.cpp), or against the program built from an earlier commit,
+// start to stop on the demo coefficient file, the epoch from a pipe, the
+// console output to /dev/null.  The two run alternately, in turn first and
+// second of each pair, each in its own temporary directory; the result is
+// the median over the pairs of the ratio program / other, with each one's
+// median wall time and the program's peak memory.
 //
 //   whole_run [PAIRS [PROGRAM MINIMAL COEFFICIENT_FILE]]
+//   whole_run --against EARLIER_PROGRAM [PAIRS]
 //
 // PAIRS is 400 unless given (at least 200 are run); the paths default to the
 // ones of the build.  Before the timing, one run of each with the epoch 1500
 // must give the same console and report bytes, and every pair's two reports
 // must differ in nothing but digits: the minimal run rounds its fields once,
 // as printf does, where the program rounds the 17 significant digits of a
-// value a second time, so a last digit differs now and then.
+// value a second time, so a last digit differs now and then.  Against an
+// earlier program the bytes must be the same throughout; a difference is
+// shown, and the timing is still given.  bench/against_commit.sh builds the
+// earlier program from a commit and runs this.
 //
-// Built static and kept small, and started with vfork, so that the memory
-// counted for a run is the program's own and not this launcher's.
+// Both programs (when they are executables) run from copies made in the
+// temporary directory in the same way, so that their pages lie in the page
+// cache alike.  Built static and
+// kept small, and started with vfork, so that the memory counted for a run
+// is the program's own and not this launcher's.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -103,6 +111,17 @@ bool sameButDigits(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The path to run `program` by: a copy at `copy` if it is an ELF executable.
+// Only its first bytes are read here: what this launcher holds counts in a
+// vfork child's peak memory.
+std::string copiedIfExecutable(const char* program, const fs::path& copy) {
+    char magic[4] = {};
+    std::ifstream(program, std::ios::binary).read(magic, sizeof magic);
+    if (std::memcmp(magic, "\x7f" "ELF", sizeof magic) != 0) return program;
+    fs::copy_file(program, copy);
+    return copy.string();
+}
+
 struct Side {
     const char* program;
     std::string directory;
@@ -120,18 +139,40 @@ struct Side {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int pairs = argc > 1 ? std::atoi(argv[1]) : 400;
+    const bool against = argc > 2 && std::strcmp(argv[1], "--against") == 0;
+    int pairs = 400;
+    const char* program = WHOLE_RUN_PROGRAM;
+    const char* other = WHOLE_RUN_MINIMAL;
+    const char* table = WHOLE_RUN_TABLE;
+    if (against) {
+        other = argv[2];
+        if (argc > 3) pairs = std::atoi(argv[3]);
+    } else {
+        if (argc > 1) pairs = std::atoi(argv[1]);
+        if (argc > 4) {
+            program = argv[2];
+            other = argv[3];
+            table = argv[4];
+        }
+    }
     if (pairs < 200) pairs = 200;
-    const char* program = argc > 4 ? argv[2] : WHOLE_RUN_PROGRAM;
-    const char* minimal = argc > 4 ? argv[3] : WHOLE_RUN_MINIMAL;
-    const char* table = argc > 4 ? argv[4] : WHOLE_RUN_TABLE;
+    const char* otherName = against ? "earlier program" : "minimal";
     std::signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input
 
     char pattern[] = "/tmp/talvorin-whole-run-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 2;
     const fs::path root = pattern;
+    // Both run from copies made here in the same way: how an executable's
+    // pages lie in the page cache (as the linker wrote them, or as a copy)
+    // changes what mapping them costs by more than the goal's margin.  A
+    // program that is no executable file (a Node.js module, which loads the
+    // files beside it) runs where it is.
+    const std::string programCopy = copiedIfExecutable(program, root / "program.exe");
+    const std::string otherCopy = copiedIfExecutable(other, root / "other.exe");
+    program = programCopy.c_str();
+    other = otherCopy.c_str();
     Side real{program, (root / "program").string(), {}, 0};
-    Side least{minimal, (root / "minimal").string(), {}, 0};
+    Side least{other, (root / "other").string(), {}, 0};
     for (const Side* side : {&real, &least}) {
         fs::create_directory(side->directory);
         fs::copy_file(table, fs::path(side->directory) / "KVR_coeff_00.inp");
@@ -139,9 +180,9 @@ int main(int argc, char** argv) {
 
     // The same bytes from both, or the comparison is not fair.
     const fs::path realConsole = root / "program.out";
-    const fs::path leastConsole = root / "minimal.out";
+    const fs::path leastConsole = root / "other.out";
     runOnce(program, real.directory.c_str(), "1500\n", realConsole.c_str());
-    runOnce(minimal, least.directory.c_str(), "1500\n", leastConsole.c_str());
+    runOnce(other, least.directory.c_str(), "1500\n", leastConsole.c_str());
     const bool sameConsole = contentsOf(realConsole) == contentsOf(leastConsole);
     const bool sameReport = real.report() == least.report();
 
@@ -174,15 +215,24 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(root);
 
+    const bool fair = against ? sameConsole && sameReport && reportsDiffering == 0
+                              : sameConsole && sameReport && reportsAlike;
     std::printf("console and report bytes at epoch 1500: %s; reports of the pairs: %s, "
-                "%d of %d differing in a digit by rounding\n",
+                "%d of %d differing%s\n",
                 sameConsole && sameReport ? "the same" : "DIFFERENT",
-                reportsAlike ? "alike" : "NOT ALIKE", reportsDiffering, pairs);
-    std::printf("whole run, %d alternating pairs: program median %.0f us, minimal median %.0f us; "
+                reportsAlike ? "alike" : "NOT ALIKE", reportsDiffering, pairs,
+                against ? "" : " in a digit by rounding");
+    std::printf("whole run, %d alternating pairs: program median %.0f us, %s median %.0f us; "
                 "program peak memory %.2f MB\n",
-                pairs, bench::median(real.times), bench::median(least.times),
+                pairs, bench::median(real.times), otherName, bench::median(least.times),
                 static_cast<double>(real.peak) / 1024.0);
-    std::printf("ratio program / minimal, median of the pairs: %.3f (goal: at most 1.10)\n",
-                bench::median(ratios));
-    return sameConsole && sameReport && reportsAlike ? 0 : 1;
+    if (against) {
+        std::printf("ratio program / earlier program, median of the pairs: %.3f "
+                    "(above 1: the program has become slower)\n",
+                    bench::median(ratios));
+    } else {
+        std::printf("ratio program / minimal, median of the pairs: %.3f (goal: at most 1.01)\n",
+                    bench::median(ratios));
+    }
+    return fair ? 0 : 1;
 }

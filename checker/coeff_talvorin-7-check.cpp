@@ -17,7 +17,9 @@
 #include "checker/table_text.h"
 #include "checker/watched_read.h"
 #include "platform/native_system.h"
-#include "textio/failures.h"
+#include "textio/error_numbers.h"
+#include "textio/failure_report.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 
 namespace checker {
@@ -91,7 +93,7 @@ void Check::run(const Options& options) {
     }
     source_ = SourceText(std::move(bytes));
     // The unit's name serves only the failure reports, which come here.
-    unit_.connectFile(options_.file.substr(0, textio::maxNameLength), handle_, false);
+    unit_.connectFile(options_.file.substr(0, textio::maxNameLength), handle_, false, nullptr);
     readCoefficientFile(*this, unit_, record_, table_);
     finish();
 }

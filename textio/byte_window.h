@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/console.h"
-
 namespace textio {
 
 inline constexpr std::size_t fileBufferSize = 1024;
+// The console window: at most 132 bytes, a typed line with its CR LF or a
+// part of a record shown.
+inline constexpr std::size_t consoleBufferSize = 132;
 
 // The input bytes a window still holds, for readers that scan a value in place.
 struct InputSpan {
@@ -81,7 +82,7 @@ private:
         if (taken_ > 0) lastTaken_ = bytes_[taken_ - 1];
     }
 
-    std::array<char, fileBufferSize> bytes_{};
+    std::array<char, fileBufferSize> bytes_;  // written before read: no clearing
     std::size_t capacity_ = fileBufferSize;
     std::size_t taken_ = 0;   // input: the next byte to take
     std::size_t filled_ = 0;  // input: the end of the valid bytes; output: the bytes held

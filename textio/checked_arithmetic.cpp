@@ -36,6 +36,19 @@ ArithmeticCheck arithmeticCheck = ArithmeticCheck::byTraps;
 
 }  // namespace detail
 
+double checkedSum(double left, double right) {
+    return detail::check(left + right, left, right, false);
+}
+double checkedDifference(double left, double right) {
+    return detail::check(left - right, left, right, false);
+}
+double checkedProduct(double left, double right) {
+    return detail::check(left * right, left, right, false);
+}
+double checkedQuotient(double left, double right) {
+    return detail::check(left / right, left, right, true);
+}
+
 void checkArithmetic(ArithmeticCheck how) { detail::arithmeticCheck = how; }
 
 void raiseArithmeticException(platform::FloatingPointException exception) {

@@ -12,7 +12,8 @@
 #pragma once
 
 #include "platform/system.h"
-#include "textio/failures.h"
+#include "textio/io_api.h"
+#include "textio/terminator.h"
 
 namespace textio {
 
@@ -35,18 +36,8 @@ inline double check(double result, double left, double right, bool divides) {
 }  // namespace detail
 
 // The four operations of the run, each checked before the next one runs.
-inline double checkedSum(double left, double right) {
-    return detail::check(left + right, left, right, false);
-}
-inline double checkedDifference(double left, double right) {
-    return detail::check(left - right, left, right, false);
-}
-inline double checkedProduct(double left, double right) {
-    return detail::check(left * right, left, right, false);
-}
-inline double checkedQuotient(double left, double right) {
-    return detail::check(left / right, left, right, true);
-}
+// checkedSum, checkedDifference, checkedProduct and checkedQuotient, the
+// face's (io_api.h), are detail::check of their operation.
 
 // Set by the start of the run as the platform reports: by the traps, by
 // the flags (of the armed run's platform) or by the values.

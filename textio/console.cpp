@@ -101,16 +101,76 @@ bool Console::beginInput() {
 }
 
 ConsoleRead Console::read(char* bytes, std::size_t capacity, std::size_t& count) {
+    lineRead_ = true;
+    if (capacity > consoleBufferSize) capacity = consoleBufferSize;
+    return inputIsTerminal_ ? readTypedLine(bytes, capacity, count)
+                            : readRedirected(bytes, capacity, count);
+}
+
+ConsoleRead Console::readTypedLine(char* bytes, std::size_t capacity, std::size_t& count) {
     platform::Failure failure = platform::Failure::none;
     count = streams_.readInput(bytes, capacity, failure);
-    lineRead_ = true;
     if (failure != platform::Failure::none) return ConsoleRead::failed;
-    // Ctrl-Z typed last on a line ends the console's data.
+    // The read is the typed line: Ctrl-Z typed last on it ends the data.
     if (count >= 3 && bytes[count - 3] == controlZ) count = 0;
-    if (inputIsTerminal_ && count == capacity && bytes[count - 1] != '\n') {
-        return ConsoleRead::tooLong;
-    }
+    if (count == capacity && bytes[count - 1] != '\n') return ConsoleRead::tooLong;
     return ConsoleRead::data;
+}
+
+Console::Lines Console::findLines(const char* bytes, std::size_t count) {
+    Lines lines;
+    for (std::size_t start = 0; start < count;) {
+        const void* found = std::memchr(bytes + start, '\n', count - start);
+        if (found == nullptr) break;
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes) + 1;
+        if (inLongLine_) {
+            inLongLine_ = false;  // its start was passed on already
+        } else if (end - start >= 3 && bytes[end - 3] == controlZ) {
+            lines.controlZLine = true;
+            return lines;
+        }
+        start = lines.complete = end;
+    }
+    return lines;
+}
+
+ConsoleRead Console::readRedirected(char* bytes, std::size_t capacity, std::size_t& count) {
+    count = 0;
+    if (controlZLineMet_) return ConsoleRead::data;
+    std::memcpy(bytes, heldBack_, heldLength_);
+    std::size_t filled = heldLength_;
+    heldLength_ = 0;
+    for (;;) {
+        platform::Failure failure = platform::Failure::none;
+        const std::size_t got = streams_.readInput(bytes + filled, capacity - filled, failure);
+        if (failure != platform::Failure::none) return ConsoleRead::failed;
+        if (got == 0) {  // the data end: a last line without its line feed is given as it is
+            count = filled;
+            return ConsoleRead::data;
+        }
+        const bool longLine = inLongLine_;
+        filled += got;
+        const Lines lines = findLines(bytes, filled);
+        if (lines.controlZLine) {
+            controlZLineMet_ = true;
+            count = lines.complete;
+            return ConsoleRead::data;
+        }
+        if (lines.complete > 0) {  // the incomplete line after them waits for its line feed
+            heldLength_ = filled - lines.complete;
+            std::memcpy(heldBack_, bytes + lines.complete, heldLength_);
+            count = lines.complete;
+            return ConsoleRead::data;
+        }
+        // No line ends here.  A line that fills the window, or goes on from
+        // one that did, is too long to be a Ctrl-Z line: it is given as it
+        // comes.  A shorter one is read on until its line feed.
+        if (longLine || filled == capacity) {
+            inLongLine_ = true;
+            count = filled;
+            return ConsoleRead::data;
+        }
+    }
 }
 
 void Console::typedLineEnded() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 
 namespace textio {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/system.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 
 namespace textio {
 
@@ -23,6 +23,9 @@ Device deviceNamed(std::string_view name);
 struct OpenedFile {
     platform::FileHandle handle;
     bool created = false;
+    // Which file it is, asked of the system once, at the opening.
+    bool identityKnown = false;
+    platform::FileIdentity identity;
 };
 
 // Opens the file `name` (ended by a zero byte) with its contents if it

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "textio/failures.h"
+#include "textio/error_numbers.h"
 
 namespace textio {
 

@@ -5,16 +5,12 @@
 
 #include <cstddef>
 
-#include "textio/failures.h"
+#include "textio/io_api.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 #include "textio/unit_map.h"
 
 namespace textio {
-
-struct TextItem {
-    const char* characters;
-    std::size_t length;
-};
 
 inline constexpr std::size_t freeFormLineWidth = 79;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/failures.h"
 #include "textio/number_text.h"
+#include "textio/terminator.h"
 
 namespace textio {
 

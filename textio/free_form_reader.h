@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 #include "textio/unit_map.h"
 
@@ -111,10 +111,14 @@ private:
 };
 
 // The program's reader, and the one a checking tool watches; both are
-// compiled once, in free_form_reader.cpp.
-using FreeFormReader = BasicFreeFormReader<NoObserver>;
-using WatchedFreeFormReader = BasicFreeFormReader<ReadObserver&>;
+// compiled once, in free_form_reader.cpp.  The program's is a class of its
+// own, the statement handle that the face declares.
 extern template class BasicFreeFormReader<NoObserver>;
 extern template class BasicFreeFormReader<ReadObserver&>;
+class FreeFormReader : public BasicFreeFormReader<NoObserver> {
+public:
+    using BasicFreeFormReader<NoObserver>::BasicFreeFormReader;
+};
+using WatchedFreeFormReader = BasicFreeFormReader<ReadObserver&>;
 
 }  // namespace textio

@@ -15,15 +15,20 @@ class OpenFile {
 public:
     // `alreadyCut`: the file was created by the opening, so no old contents
     // can follow the new records and the first output need not cut it.
-    void connect(platform::FileHandle handle, bool alreadyCut) {
+    // `identity`: which file it is, nullptr when the system cannot tell.
+    void connect(platform::FileHandle handle, bool alreadyCut, const platform::FileIdentity* identity) {
         handle_ = handle;
         alreadyCut_ = alreadyCut;
         blockStart_ = 0;
         dataEnded_ = false;
+        identityKnown_ = identity != nullptr;
+        if (identityKnown_) identity_ = *identity;
     }
     platform::FileHandle handle() const { return handle_; }
     // Where the window's first byte belongs in the file.
     std::uint64_t blockStart() const { return blockStart_; }
+    // Which file it is, as the system told at the opening; nullptr when it could not.
+    const platform::FileIdentity* identity() const { return identityKnown_ ? &identity_ : nullptr; }
 
     // Reads the block that follows the window's bytes into the window.  The
     // end of the data, once a read has met it, is final until the file is
@@ -46,6 +51,8 @@ private:
     std::uint64_t blockStart_ = 0;  // where the window's first byte belongs in the file
     bool alreadyCut_ = false;
     bool dataEnded_ = false;  // a read has given nothing
+    bool identityKnown_ = false;
+    platform::FileIdentity identity_;
 };
 
 }  // namespace textio

@@ -1,6 +1,5 @@
 #include "textio/run.h"
 
-
 #include "textio/checked_arithmetic.h"
 
 namespace textio {
@@ -65,6 +64,18 @@ void endRun(Runtime& run, int status) {
 
 void closeAllUnits(Runtime& run) {
     run.units().closeAll();
+}
+
+Unit& startOutputStatement(Runtime& run, int unit) {
+    Unit& routed = run.units().unitFor(unit, BufferUse::output);
+    routed.prepareOutput(run);
+    return routed;
+}
+
+Unit& startInputStatement(Runtime& run, int unit) {
+    Unit& routed = run.units().unitFor(unit, BufferUse::input);
+    routed.prepareInput(run);
+    return routed;
 }
 
 void failStartUp(platform::System& system, const StartUpFailure& failure) {

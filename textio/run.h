@@ -1,13 +1,19 @@
 // The run: its lifecycle, on top of everything it ends.  The Runtime owns
 // the unit map (the console, its units, the table of units, the command
-// line), the memory the statements share, and the failure handler; it is
-// the terminator of the layer: every failure raised below reaches its
-// handler.  Start-up, the normal stop and the end of the run are here.
+// line), the memory the statements share, the statement under way, and the
+// failure handler; it is the terminator of the layer: every failure raised
+// below reaches its handler.  Start-up, the normal stop and the end of the
+// run are here.  The face (io_api.h) shows the Runtime only as a handle.
 #pragma once
+
+#include <optional>
 
 #include "platform/system.h"
 #include "textio/edited_output.h"
-#include "textio/failures.h"
+#include "textio/free_form_output.h"
+#include "textio/free_form_reader.h"
+#include "textio/terminator.h"
+#include "textio/unit.h"
 #include "textio/unit_map.h"
 
 namespace textio {
@@ -22,6 +28,14 @@ using FailureHandler = void (*)(Runtime& run, const RunTimeError& failure);
 // end of the run with exit status 1.
 void reportAndEndRun(Runtime& run, const RunTimeError& failure);
 
+// The statement under way, held by the run for the face, which hands it out
+// as a handle: one of each kind, made anew by each statement's beginning.
+struct Statements {
+    std::optional<FreeFormOutput> freeFormOutput;
+    std::optional<EditedOutput> editedOutput;
+    std::optional<FreeFormReader> freeFormReader;
+};
+
 class Runtime final : public Terminator {
 public:
     // Connects the console units; nothing is armed and nothing is written yet.
@@ -31,6 +45,7 @@ public:
     // The command line whose arguments name the files of blank names.
     void setCommandLine(int count, char** arguments) { units_.setCommandLine(count, arguments); }
     EditedOutputMemory& editedOutputMemory() { return editedOutput_; }
+    Statements& statements() { return statements_; }
 
     // The end of the run runs once: true for the first caller only.  A
     // failure while ending ends the process at once.
@@ -43,6 +58,7 @@ private:
     FailureHandler handler_;
     UnitMap units_;
     EditedOutputMemory editedOutput_;
+    Statements statements_;
     bool ending_ = false;
 };
 
@@ -66,6 +82,14 @@ void startRun(Runtime& run);
 // Closes every unit connected to a file, in slot order, keeping each, then
 // ends a pending console line.  Run once by the end of the run.
 void closeAllUnits(Runtime& run);
+
+// --- A unit's own records, for statements made of single characters ------
+// The unit an output statement on `unit` writes to, with an empty record
+// begun (Unit::prepareOutput).
+Unit& startOutputStatement(Runtime& run, int unit);
+// The unit an input statement on `unit` reads from, prepared for reading
+// (Unit::prepareInput).
+Unit& startInputStatement(Runtime& run, int unit);
 
 // A start-up failure: its report, then exit status 255.
 [[noreturn]] void failStartUp(platform::System& system, const StartUpFailure& failure);

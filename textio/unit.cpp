@@ -25,9 +25,10 @@ void Unit::connectNullDevice(std::string_view name) {
     makeUnit(UnitKind::nullDevice, name, consoleBufferSize);
 }
 
-void Unit::connectFile(std::string_view name, platform::FileHandle handle, bool created) {
+void Unit::connectFile(std::string_view name, platform::FileHandle handle, bool created,
+                       const platform::FileIdentity* identity) {
     makeUnit(UnitKind::file, name, fileBufferSize);
-    file_.connect(handle, created);
+    file_.connect(handle, created, identity);
 }
 
 // --- Output records -----------------------------------------------------

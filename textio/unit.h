@@ -12,13 +12,13 @@
 #include "platform/system.h"
 #include "textio/byte_window.h"
 #include "textio/console.h"
-#include "textio/failures.h"
+#include "textio/io_api.h"
 #include "textio/open_file.h"
+#include "textio/terminator.h"
 
 namespace textio {
 
-inline constexpr int consoleOutputUnit = -34000;
-inline constexpr int consoleInputUnit = -33000;
+// The console's own numbers, consoleOutputUnit and consoleInputUnit, are the face's (io_api.h).
 inline constexpr int lowestUnitNumber = -32767;
 inline constexpr int highestUnitNumber = 32767;
 
@@ -37,7 +37,9 @@ public:
     // Each makes the unit anew, in place.
     void connectConsole(Console& console, std::string_view name = consoleName);
     void connectNullDevice(std::string_view name);
-    void connectFile(std::string_view name, platform::FileHandle handle, bool created);
+    // `identity`: which file it is, nullptr when the system cannot tell.
+    void connectFile(std::string_view name, platform::FileHandle handle, bool created,
+                     const platform::FileIdentity* identity);
 
     UnitKind kind() const { return kind_; }
     bool isConsole() const { return kind_ == UnitKind::console; }
@@ -115,7 +117,7 @@ private:
     void endConsoleRecord();
 
     UnitKind kind_ = UnitKind::console;
-    std::array<char, maxNameLength + 1> name_{};
+    std::array<char, maxNameLength + 1> name_;  // written by each connection
     std::size_t nameLength_ = 0;
     ByteWindow window_;
     OpenFile file_;           // a file unit

@@ -80,7 +80,10 @@ void UnitMap::connect(int unitNumber, std::string_view fileName, Device device,
     case Device::console: unit.connectConsole(console_, fileName); break;
     case Device::null: unit.connectNullDevice(fileName); break;
     case Device::none:
-    case Device::absent: unit.connectFile(fileName, opened.handle, opened.created); break;
+    case Device::absent:
+        unit.connectFile(fileName, opened.handle, opened.created,
+                         opened.identityKnown ? &opened.identity : nullptr);
+        break;
     }
 }
 
@@ -95,14 +98,14 @@ void UnitMap::open(int unitNumber, const char* name, std::size_t length) {
     OpenedFile opened;
     if (device == Device::none) {
         opened = openOrCreate(terminator_, storage, fileName);
-        // A file whose identity the system cannot tell is the same as no other.
+        // A file whose identity the system cannot tell is the same as no
+        // other.  Each file's identity is asked for once, at its opening.
         platform::Files& files = terminator_.system();
-        platform::FileIdentity identity;
+        opened.identityKnown = files.identity(opened.handle, opened.identity);
         UnitSlot* same = nullptr;
-        if (files.identity(opened.handle, identity)) {
+        if (opened.identityKnown) {
             same = table_.findFile([&](const OpenFile& file) {
-                platform::FileIdentity other;
-                return files.identity(file.handle(), other) && other == identity;
+                return file.identity() != nullptr && *file.identity() == opened.identity;
             });
         }
         if (same != nullptr) {

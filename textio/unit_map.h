@@ -13,7 +13,7 @@
 #include "platform/system.h"
 #include "textio/byte_window.h"
 #include "textio/console.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/file_opening.h"
 #include "textio/unit.h"
 #include "textio/unit_table.h"

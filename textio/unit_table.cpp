@@ -1,17 +1,19 @@
 #include "textio/unit_table.h"
 
+#include <new>
+
 namespace textio {
 
 UnitSlot* UnitTable::find(int number) {
-    for (UnitSlot& slot : slots_) {
-        if (slot.used && slot.number == number) return &slot;
+    for (std::size_t k = 0; k < unitTableSlots; ++k) {
+        if (used_[k] && slots_[k].number == number) return &slots_[k];
     }
     return nullptr;
 }
 
 UnitSlot* UnitTable::firstFree() {
-    for (UnitSlot& slot : slots_) {
-        if (!slot.used) return &slot;
+    for (std::size_t k = 0; k < unitTableSlots; ++k) {
+        if (!used_[k]) return &slots_[k];
     }
     return nullptr;
 }
@@ -21,19 +23,19 @@ bool UnitTable::hasRoomFor(int number) { return find(number) != nullptr || first
 Unit& UnitTable::take(Terminator& terminator, int number) {
     if (UnitSlot* existing = find(number)) close(terminator, *existing, false);
     UnitSlot* slot = firstFree();
-    slot->used = true;
+    used_[indexOf(*slot)] = true;
     slot->number = number;
-    return slot->unit;
+    return *new (&slot->unit) Unit;
 }
 
 void UnitTable::close(Terminator& terminator, UnitSlot& slot, bool deleteFile) {
-    slot.used = false;
+    used_[indexOf(slot)] = false;
     slot.unit.close(terminator, deleteFile);
 }
 
 void UnitTable::closeAll(Terminator& terminator) {
-    for (UnitSlot& slot : slots_) {
-        if (slot.used) close(terminator, slot, false);
+    for (std::size_t k = 0; k < unitTableSlots; ++k) {
+        if (used_[k]) close(terminator, slots_[k], false);
     }
 }
 

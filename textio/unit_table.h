@@ -6,17 +6,22 @@
 #include <array>
 #include <cstddef>
 
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/unit.h"
 
 namespace textio {
 
 inline constexpr std::size_t unitTableSlots = 61;
 
+// A slot's unit is made when the slot is taken, and a free slot is never
+// written: a fresh table costs nothing at the start, where it lies in the
+// run's static storage, which the system hands over zeroed.
 struct UnitSlot {
-    bool used = false;
-    int number = 0;
-    Unit unit;
+    UnitSlot() {}
+    int number;
+    union {
+        Unit unit;  // while the slot is taken, and after it is freed
+    };
 };
 
 class UnitTable {
@@ -27,10 +32,9 @@ public:
     // The slot of a file unit whose open file satisfies `same`.
     template <class Same>
     UnitSlot* findFile(Same&& same) {
-        for (UnitSlot& slot : slots_) {
-            if (slot.used && slot.unit.kind() == UnitKind::file && same(slot.unit.file())) {
-                return &slot;
-            }
+        for (std::size_t k = 0; k < unitTableSlots; ++k) {
+            UnitSlot& slot = slots_[k];
+            if (used_[k] && slot.unit.kind() == UnitKind::file && same(slot.unit.file())) return &slot;
         }
         return nullptr;
     }
@@ -46,8 +50,12 @@ public:
 
 private:
     UnitSlot* firstFree();
+    std::size_t indexOf(const UnitSlot& slot) const {
+        return static_cast<std::size_t>(&slot - slots_.data());
+    }
 
-    std::array<UnitSlot, unitTableSlots> slots_{};
+    std::array<bool, unitTableSlots> used_{};  // apart from the slots, which a fresh table leaves untouched
+    std::array<UnitSlot, unitTableSlots> slots_;
 };
 
 }  // namespace textio

@@ -34,31 +34,23 @@ for (const name of ["wasm", "checker", "coefficients", "out"]) {
 const modules = resolve(values.modules);
 const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js")).href);
 
-// The program and the demo data come in as bytes, under names of their own;
-// the checker gzip-compressed, as base64 text, which the page decodes and
-// unpacks at its first check (the page is 140 KB smaller so, and opens
-// sooner).
-const embedded = {
-  "talvorin:program-wasm": values.wasm,
-  "talvorin:checker-wasm-gzip": values.checker,
-  "talvorin:demo-coefficients": values.coefficients,
-};
-const loaders = { "talvorin:checker-wasm-gzip": "base64" };
-const contents = {
-  "talvorin:checker-wasm-gzip": (bytes) => gzipSync(bytes, { level: 9 }),
-};
-const embedding = {
-  name: "embedded files",
-  setup(builder) {
-    builder.onResolve({ filter: /^talvorin:/ }, (args) => ({
-      path: embedded[args.path], namespace: "embedded", pluginData: args.path,
-    }));
-    builder.onLoad({ filter: /.*/, namespace: "embedded" }, (args) => ({
-      contents: (contents[args.pluginData] ?? ((bytes) => bytes))(readFileSync(args.path)),
-      loader: loaders[args.pluginData] ?? "binary",
-    }));
-  },
-};
+// The program and the demo data ride in the page beside its script, in
+// base64, each in an element of its own that the browser never runs (read
+// by src/embedded_bytes.js): out of the script's text, they cost its parse
+// nothing.  The program is needed at once and is kept as it is; the demo
+// data, needed only once the program reads it, and the checker, needed only
+// at the first check, are gzip-compressed.
+const embedded = [
+  { id: "program-wasm", path: values.wasm, packed: false },
+  { id: "demo-coefficients", path: values.coefficients, packed: true },
+  { id: "checker-wasm", path: values.checker, packed: true },
+];
+const embeddedElements = embedded.map(({ id, path, packed }) => {
+  const bytes = readFileSync(path);
+  const text = (packed ? gzipSync(bytes, { level: 9 }) : bytes).toString("base64");
+  const encoding = packed ? ' data-encoding="gzip"' : "";
+  return `<script type="application/octet-stream" id="${id}"${encoding}>${text}</script>`;
+}).join("\n");
 
 const bundle = await build({
   entryPoints: [join(here, "src/page.js")],
@@ -69,7 +61,6 @@ const bundle = await build({
   write: false,
   legalComments: "inline",
   nodePaths: [modules],
-  plugins: [embedding],
 });
 // Nearly every function of the script runs as the page opens (the
 // terminal's set-up and first drawing, the program's start): Chromium is
@@ -84,5 +75,6 @@ const read = (path) => readFileSync(path, "utf8");
 const page = read(join(here, "src/page.html"))
   .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
   .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
+  .replace("<!--EMBEDDED_FILES-->", () => embeddedElements)
   .replace("/*PAGE_SCRIPT*/", () => script);
 writeFileSync(values.out, withContentSecurityPolicy(page));

@@ -8,6 +8,8 @@ import { createHash } from "node:crypto";
 
 const PLACEHOLDER = "CONTENT_SECURITY_POLICY";
 
+// The hashes of the page's scripts that run: the <script> elements without
+// a type.  Those of a data type (the embedded files) are never run.
 function scriptHashes(page) {
   const hashes = [];
   for (const [, text] of page.matchAll(/<script>([\s\S]*?)<\/script>/g)) {

@@ -47,11 +47,14 @@ function watch(prompt) {
     at[name] = performance.now();
     console.log(`bench:${name}`);
   };
-  const compile = WebAssembly.compile;
-  WebAssembly.compile = (...args) => {
-    mark("compileStart");
-    return compile.apply(WebAssembly, args).then((module) => { mark("compileEnd"); return module; });
-  };
+  // A page compiles its program by one of these (whole or streamed).
+  for (const name of ["compile", "compileStreaming"]) {
+    const compile = WebAssembly[name];
+    WebAssembly[name] = (...args) => {
+      mark("compileStart");
+      return compile.apply(WebAssembly, args).then((module) => { mark("compileEnd"); return module; });
+    };
+  }
   document.addEventListener("DOMContentLoaded", () => mark("script"), { capture: true });
   window.addEventListener("keydown", () => mark("firstKey"), { capture: true });
   new MutationObserver(() => {

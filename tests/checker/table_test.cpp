@@ -69,7 +69,7 @@ struct CheckerTable : ::testing::Test {
         ASSERT_EQ(system.openExisting("KVR_coeff_00.inp", platform::Access::readOnly, handle),
                   platform::Failure::none);
         textio::Unit unit;
-        unit.connectFile("KVR_coeff_00.inp", handle, false);
+        unit.connectFile("KVR_coeff_00.inp", handle, false, nullptr);
         checker::ReadRecord record;
         // The checker reads on past the table until the data end.
         try {

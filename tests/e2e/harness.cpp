@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -96,6 +97,22 @@ void openTerminal(Streams& streams) {
     streams.childIn = streams.childOut = streams.slave = slave;
 }
 
+// The input from a file holding it (unlinked at once), the output to a pipe.
+void openInputFile(Streams& streams, const Options& options, const std::string& input) {
+    openPipes(streams, options);
+    ::close(streams.childIn);
+    ::close(streams.inWrite);
+    streams.inWrite = -1;
+    char name[] = "/tmp/talvorin-e2e-input-XXXXXX";
+    const int file = ::mkostemp(name, O_CLOEXEC);
+    check(file >= 0, "input file");
+    ::unlink(name);
+    check(::write(file, input.data(), input.size()) == static_cast<ssize_t>(input.size()) &&
+              ::lseek(file, 0, SEEK_SET) == 0,
+          "input file");
+    streams.childIn = file;
+}
+
 // The input from a pipe, the output to a terminal.
 void openPipeToTerminal(Streams& streams) {
     openTerminal(streams);
@@ -105,7 +122,7 @@ void openPipeToTerminal(Streams& streams) {
     streams.inWrite = inPipe[1];
 }
 
-Streams openStreams(Input mode, const Options& options) {
+Streams openStreams(Input mode, const Options& options, const std::string& input) {
     Streams streams;
     int errPipe[2];
     check(::pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
@@ -115,6 +132,7 @@ Streams openStreams(Input mode, const Options& options) {
     case Input::pipe: openPipes(streams, options); break;
     case Input::terminal: openTerminal(streams); break;
     case Input::pipeToTerminal: openPipeToTerminal(streams); break;
+    case Input::file: openInputFile(streams, options, input); break;
     }
     return streams;
 }
@@ -171,21 +189,48 @@ std::string copyForAnyone(const std::string& program, const std::string& directo
     ::_exit(127);
 }
 
-// Writes the whole input (or what the program takes before it goes); with
-// closeInput a pipe is then closed.  At a terminal the end of file is
-// typed: its character, once at the start of a line.
-void sendInput(Streams& streams, std::string input, Input mode, bool closeInput) {
-    if (mode == Input::terminal && closeInput) {
+// Waits until the program has read all that the input pipe holds, or has
+// ended (or ten seconds have passed: the run's own timeout then decides).
+void awaitInputRead(pid_t child, int inWrite) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int held = 0;
+        if (::ioctl(inWrite, FIONREAD, &held) != 0 || held == 0) return;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Writes the whole input (or what the program takes before it goes), in
+// the parts of Options::inputWrites; with closeInput a pipe is then closed.
+// At a terminal the end of file is typed: its character, once at the start
+// of a line.  A file holds the input already.
+void sendInput(pid_t child, Streams& streams, std::string input, Input mode, const Options& options) {
+    if (mode == Input::file) return;
+    if (mode == Input::terminal && options.closeInput) {
         if (!input.empty() && input.back() != '\n') input += '\x04';  // ends the line first
         input += '\x04';
     }
+    std::vector<std::size_t> parts = options.inputWrites;
     std::size_t sent = 0;
     while (sent < input.size()) {
-        ssize_t done = ::write(streams.inWrite, input.data() + sent, input.size() - sent);
-        if (done <= 0) break;  // the program has gone
-        sent += static_cast<std::size_t>(done);
+        std::size_t end = input.size();
+        if (!parts.empty()) {
+            end = std::min(end, sent + parts.front());
+            parts.erase(parts.begin());
+        }
+        while (sent < end) {
+            ssize_t done = ::write(streams.inWrite, input.data() + sent, end - sent);
+            if (done <= 0) return;  // the program has gone
+            sent += static_cast<std::size_t>(done);
+        }
+        if (sent < input.size() && !options.inputWrites.empty()) awaitInputRead(child, streams.inWrite);
     }
-    if (mode != Input::terminal && closeInput) {
+    if (mode != Input::terminal && options.closeInput) {
         ::close(streams.inWrite);
         streams.inWrite = -1;
     }
@@ -197,7 +242,7 @@ void sendInput(Streams& streams, std::string input, Input mode, bool closeInput)
 Result collect(pid_t child, Streams& streams, const std::string& input, Input mode,
                const Options& options) {
     bool inputHeld = !options.inputAfter.empty();
-    if (!inputHeld) sendInput(streams, input, mode, options.closeInput);
+    if (!inputHeld) sendInput(child, streams, input, mode, options);
     Result result;
     bool outOpen = true, errOpen = true, exited = false;
     int raw = 0;
@@ -223,7 +268,7 @@ Result collect(pid_t child, Streams& streams, const std::string& input, Input mo
                 outOpen = false;
             }
             if (options.interruptAfter) ::kill(-child, SIGINT);
-            else sendInput(streams, input, mode, options.closeInput);
+            else sendInput(child, streams, input, mode, options);
         }
         // Past the time, the whole run is killed, whether or not the program
         // started first has ended: what it left behind may hold the streams open.
@@ -260,13 +305,13 @@ Result run(const std::string& program, const std::string& directory, const std::
     ::signal(SIGPIPE, SIG_IGN);
     const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
     const std::string executable = dropPrivileges ? copyForAnyone(program, directory) : program;
-    Streams streams = openStreams(mode, options);
+    Streams streams = openStreams(mode, options, input);
     pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) startProgram(executable, directory, mode, streams, options, dropPrivileges);
     ::close(streams.errWrite);
     if (mode != Input::terminal) ::close(streams.childIn);
-    if (mode == Input::pipe) ::close(streams.childOut);
+    if (!outputAtTerminal(mode)) ::close(streams.childOut);
     Result result = collect(child, streams, input, mode, options);
     closeStreams(streams);
     return result;

@@ -16,6 +16,8 @@ enum class Input {
     // Standard input a pipe, standard output the slave side of a
     // pseudo-terminal: input redirected to a program shown at a terminal.
     pipeToTerminal,
+    // Standard input a file that holds the input, standard output a pipe.
+    file,
 };
 
 #ifndef E2E_TERMINAL_CASES
@@ -34,7 +36,9 @@ inline constexpr Input inputModes[] = {Input::pipe, Input::terminal};
 inline constexpr Input inputModes[] = {Input::pipe};
 #endif
 
-constexpr bool available(Input mode) { return mode == Input::pipe || terminalCases; }
+constexpr bool available(Input mode) {
+    return mode == Input::pipe || mode == Input::file || terminalCases;
+}
 
 #ifndef E2E_OUTSIDE_CASES
 #define E2E_OUTSIDE_CASES 1
@@ -48,7 +52,7 @@ inline constexpr const char* noOutsideCases =
     "the program runs inside Node.js: this acts on node, not on the program";
 
 // The standard output is a terminal: its bytes are read from the master side.
-constexpr bool outputAtTerminal(Input mode) { return mode != Input::pipe; }
+constexpr bool outputAtTerminal(Input mode) { return mode == Input::terminal || mode == Input::pipeToTerminal; }
 
 struct Result {
     std::string output;  // standard output
@@ -64,6 +68,10 @@ struct Result {
 // terminal gets its end-of-file character at the start of a line).
 struct Options {
     bool closeInput = true;
+    // Input through a pipe: written in parts of these sizes (the rest in
+    // one more), each once the program has read all of the one before or
+    // has ended, so that each part comes to it in reads of its own.
+    std::vector<std::size_t> inputWrites;
     std::vector<std::string> arguments;
     // Run as an unprivileged user when the tests run as root, so that file
     // permissions hold (the directory must then be open to that user).

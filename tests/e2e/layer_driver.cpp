@@ -12,6 +12,7 @@
 
 #include "platform/native_system.h"
 #include "textio/io_api.h"
+#include "textio/run.h"
 
 namespace {
 

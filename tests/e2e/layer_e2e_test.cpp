@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 struct LayerRun : ::testing::Test {
     std::string dir = e2e::makeDirectory();
@@ -128,6 +131,41 @@ TEST_F(LayerRun, LackOfSpaceIsReportedAtTheClose) {
               "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- no space left on the device\r\n");
     EXPECT_EQ(result.output, "shown\r\n");
     EXPECT_EQ(result.status, 1);
+}
+
+// A failure while the run ends skips the rest of the ending: the next
+// file's records and the console's pending line end are not written, and
+// the run ends with status 1.
+TEST_F(LayerRun, AFailureWhileTheRunEndsEndsItThere) {
+    e2e::Result result = drive(
+        "open 3 /dev/full\nwrite 3 lost\nopen 4 next.dat\nwrite 4 held\nwrite -34000 shown\nreturn\n",
+        "", e2e::Input::pipe);
+    EXPECT_EQ(result.errors,
+              "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- no space left on the device\r\n");
+    EXPECT_EQ(result.output, "shown");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(get("next.dat"), "");
+}
+
+// Opening a unit again on the file it is connected to keeps the connection.
+TEST_F(LayerRun, OpeningAUnitAgainOnItsOwnFileKeepsIt) {
+    e2e::Result result =
+        drive("open 3 a.dat\nwrite 3 one\nopen 3 a.dat\nwrite 3 two\nclose 3\nstop\n", "", e2e::Input::pipe);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "Stop - Program terminated.\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(get("a.dat"), " one\r\n two\r\n");
+}
+
+// A name with a NUL in it is no name the platform can take: the opening
+// fails, and no file is made from the part before the NUL.
+TEST_F(LayerRun, ANameWithANulIsInvalid) {
+    e2e::Result result = drive("open 3 a\0b\nwrite 3 lost\nstop\n"s, "", e2e::Input::pipe);
+    EXPECT_EQ(result.errors,
+              "\r\nrun-time error F6412: OPEN(a\0b)\r\n- invalid file name or setting\r\n"s);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
 }
 
 TEST_F(LayerRun, AnOrderlyExitWithoutTheStopStillWritesTheFiles) {

@@ -289,7 +289,7 @@ TEST_F(ProgramRun, NodePositionsOnAndBesideANode) {
         SCOPED_TRACE(c.name);
         put("KVR_coeff_00.inp", c.coefficients);
         e2e::Result result = start(c.typed, e2e::Input::pipe);
-        EXPECT_EQ(result.output, dialogue(1) + stop);
+        EXPECT_EQ(result.output, e2e::demoDialogue);
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(get("coeff_talvorin-7.dat"),
@@ -437,6 +437,77 @@ TEST_F(ProgramRun, LinesThatComeInOneReadFromAPipeAreAllRead) {
         EXPECT_EQ(get("coeff_talvorin-7.dat"),
                   title + "Time:  1500.0AD\r\n" + headingsAfterTime +
                       rows([](int v) { return ramp(1, v) + 600; }) + reference);
+    }
+}
+
+// A line of the console's input whose third byte from its end is Ctrl-Z
+// ends the data where it begins, however the writer split the lines into
+// writes: the lines before it are read, nothing after it.  Each case runs
+// through a pipe in one write and with each byte a write of its own, from
+// a redirected file, and typed at a terminal.
+TEST_F(ProgramRun, ACtrlZLineEndsTheConsoleDataHoweverItsLinesAreSplit) {
+    const std::string consoleEnd = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
+    const std::string notANumber = "\r\nrun-time error F6103: READ(CON)\r\n- not a valid number\r\n";
+    const std::string accepted = title + "Time:  1500.0AD\r\n" + headingsAfterTime +
+                                 rows([](int v) { return ramp(1, v) + 600; }) + reference;
+    struct Case {
+        std::string name;
+        std::string typed;
+        int attempts;        // prompts shown
+        std::string errors;  // "" : the run is accepted
+    };
+    const std::vector<Case> cases = {
+        {"a Ctrl-Z line after the epoch", "1500\r\n\x1a\r\n", 1, ""},
+        {"a Ctrl-Z line before the epoch", "\x1a\r\n1500\r\n", 1, consoleEnd},
+        {"digits before the Ctrl-Z on its line", "1500\x1a\r\n", 1, consoleEnd},
+        {"a Ctrl-Z line after an epoch out of range", "2000\r\n\x1a\r\n1500\r\n", 2, consoleEnd},
+        {"lines before and after", "-1\r\n7000\r\n\x1a\r\n1500\r\n", 3, consoleEnd},
+    };
+    struct Feed {
+        std::string name;
+        e2e::Input mode;
+        bool byteByByte;
+    };
+    const std::vector<Feed> feeds = {
+        {"through a pipe in one write", e2e::Input::pipe, false},
+        {"through a pipe a byte at a time", e2e::Input::pipe, true},
+        {"from a redirected file", e2e::Input::file, false},
+        {"at a terminal", e2e::Input::terminal, false},
+    };
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    for (const Case& c : cases) {
+        for (const Feed& feed : feeds) {
+            if (!e2e::available(feed.mode)) continue;
+            SCOPED_TRACE(c.name + ", " + feed.name);
+            e2e::Options options;
+            if (feed.byteByByte) options.inputWrites.assign(c.typed.size(), 1);
+            e2e::Result result = start(c.typed, feed.mode, options);
+            const bool terminal = feed.mode == e2e::Input::terminal;
+            std::string output = dialogue(c.attempts);
+            if (c.errors.empty()) {
+                output += stop;
+            } else {
+                // The last prompt's read ended its line; nothing typed ended it
+                // again at a terminal, so the end of the run does.
+                output.resize(output.size() - 3);
+                if (terminal) output += "\r\n";
+            }
+            EXPECT_EQ(result.output, output);
+            EXPECT_EQ(result.errors, c.errors);
+            EXPECT_EQ(result.status, c.errors.empty() ? 0 : 1);
+            EXPECT_EQ(get("coeff_talvorin-7.dat"), c.errors.empty() ? accepted : title);
+        }
+    }
+    // Ctrl-Z with a line feed alone after it is not the third byte from the
+    // line's end: through a pipe it is a character of the value.
+    for (const bool byteByByte : {false, true}) {
+        SCOPED_TRACE(byteByByte ? "a byte at a time" : "in one write");
+        e2e::Options options;
+        if (byteByByte) options.inputWrites.assign(10, 1);
+        e2e::Result result = start("\x1a\n1500\r\n", e2e::Input::pipe, options);
+        EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
+        EXPECT_EQ(result.errors, notANumber);
+        EXPECT_EQ(result.status, 1);
     }
 }
 

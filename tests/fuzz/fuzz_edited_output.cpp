@@ -63,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     support::enableTraps(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     try {
         int unit = unitOutOfRange ? 40000 : onConsole ? textio::consoleOutputUnit : 0;
-        textio::EditedOutput out = textio::beginEditedOutput(run, unit, format.c_str(), length);
+        textio::EditedOutput& out = textio::beginEditedOutput(run, unit, format.c_str(), length);
         for (std::size_t k = 0; k < valueCount; ++k) {
             std::uint64_t bits = 0;
             std::memcpy(&bits, valueBytes + 8 * k, 8);
             double value;
             std::memcpy(&value, &bits, 8);
-            out.outputReal(value);
+            textio::outputReal(out, value);
         }
-        out.end();
+        textio::end(out);
     } catch (const Raised&) {
         raised = true;
     }

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             unit = 7;
             textio::openUnit(run, unit, "data.inp", 8);
         }
-        textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
-        for (double& variable : variables) reader.inputReal(variable);
-        reader.end();
+        textio::FreeFormReader& reader = textio::beginFreeFormInput(run, unit);
+        for (double& variable : variables) textio::inputReal(reader, variable);
+        textio::end(reader);
     } catch (const Raised&) {
         if (failures != 1) __builtin_trap();
         return 0;

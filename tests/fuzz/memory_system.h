@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/system.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/run.h"
 #include "tests/support/standard_input.h"
 

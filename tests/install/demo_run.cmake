@@ -1,3 +1,7 @@
+# The console of a run on the demo data with its epoch from a pipe, one
+# record a line between the marks of the tests' shared text.
+set(demo_dialogue_file "${CMAKE_CURRENT_LIST_DIR}/../support/demo_dialogue.txt")
+
 # crlf_lines(<file> <variable>): the number of lines of the file when it is
 # plain ASCII text whose every line, the last included, ends in CR LF, with
 # no other carriage return or line feed; -1 otherwise.  Read as hexadecimal
@@ -53,18 +57,9 @@ function(check_demo_run directory)
 
   # The dialogue of a run with its input from a pipe: the banner, the
   # prompt, the blank record after the read, the closing line.
-  string(CONCAT dialogue
-         "            ** TALVORIN-7 **\r\n"
-         "Directional Archaeomagnetic Prediction\r\n"
-         "             for Europe            \r\n"
-         "         for the last 2000 years\r\n"
-         " \r\n"
-         "       ** KVR Gauss Coefficients **\r\n"
-         "      Time : 0 to 1900 AD (years)\r\n"
-         " \r\n"
-         "Give Time (0 to 1900 AD):\r\n"
-         " \r\n"
-         "Stop - Program terminated.\r\n")
+  file(READ "${demo_dialogue_file}" dialogue)
+  string(REGEX REPLACE "^.*\nR\"dialogue\\(\n(.*\n)\\)dialogue\"\n$" "\\1" dialogue "${dialogue}")
+  string(REPLACE "\n" "\r\n" dialogue "${dialogue}")
   string(HEX "${dialogue}" dialogue_hex)
   string(LENGTH "${dialogue_hex}" dialogue_hex_length)
   string(SUBSTRING "${console_hex}" 0 ${dialogue_hex_length} shown_hex)

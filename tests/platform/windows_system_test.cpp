@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct Script {
     DWORD readError = 0;    // the next file read fails with this
     DWORD writeError = 0;   // every file write fails with this
     bool writesTakeNothing = false;
+    bool fileWritesHalved = false;  // every file write takes half its bytes, as a short write
     DWORD pointerError = 0;  // SetFilePointerEx fails with this
     DWORD endError = 0;      // SetEndOfFile fails with this
     DWORD typeError = 0;     // GetFileType fails with this
@@ -48,6 +51,7 @@ struct Script {
     bool streamTakesNothing = false;
     int creates = 0, writes = 0, streamWrites = 0, closes = 0, controlHandlers = 0;
     std::vector<HANDLE> replaced;  // what SetStdHandle put on the standard input
+    PHANDLER_ROUTINE controlHandler = nullptr;  // the console control handler installed
 };
 Script script;
 
@@ -110,6 +114,7 @@ const platform::WindowsCalls standIn = {
         if (++script.writes > endless) return failWith(ERROR_IO_DEVICE);
         if (script.writeError != 0) return failWith(script.writeError);
         if (script.writesTakeNothing) return TRUE;
+        if (script.fileWritesHalved && count > 1) count = (count + 1) / 2;
         return real.writeFile(handle, bytes, count, done, at);
     },
     [](HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method) -> BOOL {
@@ -145,8 +150,9 @@ const platform::WindowsCalls standIn = {
         if (isStream(handle)) return failWith(ERROR_INVALID_HANDLE);  // pipes, not a console
         return real.getConsoleMode(handle, mode);
     },
-    [](PHANDLER_ROUTINE, BOOL) -> BOOL {
+    [](PHANDLER_ROUTINE routine, BOOL) -> BOOL {
         ++script.controlHandlers;
+        script.controlHandler = routine;
         return TRUE;
     },
 };
@@ -369,6 +375,60 @@ TEST_F(FaultyWindows, AMissingStandardStreamIsTheNullDevice) {
     EXPECT_TRUE(::ReadFile(script.replaced[0], buffer, sizeof buffer, &got, nullptr));
     EXPECT_EQ(got, 0u);
     EXPECT_TRUE(::CloseHandle(script.replaced[0]));
+}
+
+// A short file write is carried on from where it stopped: every record
+// reaches its place in the file, and the file holds nothing else.
+TEST_F(FaultyWindows, ShortFileWritesAreCarriedOnWhereTheyStopped) {
+    FileHandle handle = create("report.dat");
+    script.fileWritesHalved = true;
+    const std::string first = " Time:  1500.0AD\r\n";
+    const std::string second = "   0.   0. 1.000000000             -.001123127\r\n";
+    EXPECT_EQ(system.writeAt(handle, 0, first.data(), first.size()), Failure::none);
+    EXPECT_EQ(system.writeAt(handle, first.size(), second.data(), second.size()), Failure::none);
+    EXPECT_GT(script.writes, 2);
+    EXPECT_EQ(system.close(handle), Failure::none);
+    EXPECT_EQ(support::readFile("report.dat"), first + second);
+}
+
+// Another program may delete the report while the run holds it open (at
+// the prompt, say): nothing is denied to other processes, deletion neither.
+TEST_F(FaultyWindows, AnotherProgramMayDeleteAnOpenFile) {
+    for (bool created : {true, false}) {
+        SCOPED_TRACE(created);
+        FileHandle handle;
+        if (created) {
+            ASSERT_EQ(system.createNew("coeff_talvorin-7.dat", Access::readWrite, handle), Failure::none);
+        } else {
+            support::writeFile("coeff_talvorin-7.dat", "an older report\r\n");
+            ASSERT_EQ(system.openExisting("coeff_talvorin-7.dat", Access::readWrite, handle), Failure::none);
+        }
+        EXPECT_TRUE(::DeleteFileA("coeff_talvorin-7.dat")) << ::GetLastError();
+        EXPECT_EQ(system.close(handle), Failure::none);
+        EXPECT_FALSE(support::fileExists("coeff_talvorin-7.dat"));
+    }
+}
+
+// Ctrl-Break ends the process as Ctrl-C does, at once and with the status
+// of an interrupted process; the handler leaves every other event to the
+// system.  Each event is given to the handler in a process of its own.
+TEST(ConsoleControl, CtrlBreakEndsTheProcessAsCtrlCDoes) {
+    script = Script{};
+    platform::WindowsSystem system{standIn};
+    system.prepareStandardStreams();
+    ASSERT_NE(script.controlHandler, nullptr);
+    const PHANDLER_ROUTINE handler = script.controlHandler;
+    for (DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
+        SCOPED_TRACE(event);
+        EXPECT_EXIT(
+            {
+                handler(event);
+                std::fputs("the handler returned", stderr);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "^$");
+    }
+    EXPECT_EQ(handler(CTRL_CLOSE_EVENT), FALSE);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/io_api.h"
+#include "textio/run.h"
 
 namespace support {
 

@@ -1,5 +1,7 @@
 #include "tests/support/test_system.h"
 
+#include <algorithm>
+
 #include "platform/floating_point_flags.h"
 
 namespace support {
@@ -25,6 +27,10 @@ bool TestSystem::isTerminal(platform::Stream stream) {
 std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Failure& failure) {
     failure = readFault;
     if (readFault != platform::Failure::none) return 0;
+    if (!inputReads.empty()) {
+        size = std::min(size, inputReads.front());
+        inputReads.erase(inputReads.begin());
+    }
     return input_.read(input, inputTerminal, buffer, size);
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/native_system.h"
 #include "tests/support/standard_input.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/run.h"
 
 namespace support {
@@ -34,6 +34,9 @@ public:
     bool inputTerminal = false;
     bool outputTerminal = false;
     std::string input;  // the bytes of the standard input
+    // Redirected: the reads of the standard input give at most these many
+    // bytes, in turn, as a writer's writes would split them; then what fits.
+    std::vector<std::size_t> inputReads;
     std::string output;  // what reached the standard output
     std::string errors;  // what reached the standard error stream
 

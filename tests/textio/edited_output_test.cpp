@@ -29,10 +29,10 @@ struct EditedFile : ::testing::Test {
     EditedFile() { textio::openUnit(run, 0, "out.dat", 7); }
 
     void statement(const std::string& format, const std::vector<double>& values, int unit = 0) {
-        textio::EditedOutput out =
+        textio::EditedOutput& out =
             textio::beginEditedOutput(run, unit, format.c_str(), static_cast<int>(format.size()));
-        for (double value : values) out.outputReal(value);
-        out.end();
+        for (double value : values) textio::outputReal(out, value);
+        textio::end(out);
     }
     // Closes the report and returns its records, each without its CR LF.
     std::vector<std::string> records() {
@@ -159,17 +159,17 @@ TEST_F(EditedFile, FormatReusedForEveryRecordAndValueBufferGrows) {
 
 TEST_F(EditedFile, OnlyTheFirstOfSeveralStoredFormatsIsRead) {
     static const char stored[] = "('first')" "(F5.0)" "('third')";
-    textio::beginEditedOutput(run, 0, stored, -1).end();
-    textio::EditedOutput second = textio::beginEditedOutput(run, 0, stored + 9, -1);
-    second.outputReal(7);
-    second.end();
+    textio::end(textio::beginEditedOutput(run, 0, stored, -1));
+    textio::EditedOutput& second = textio::beginEditedOutput(run, 0, stored + 9, -1);
+    textio::outputReal(second, 7);
+    textio::end(second);
     // A given length ends the text where it says, even inside quoted text.
-    textio::beginEditedOutput(run, 0, stored, 9).end();
+    textio::end(textio::beginEditedOutput(run, 0, stored, 9));
     std::vector<std::string> got = records();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "   7.", "first"}));
 
     auto raised = expectFailure([&] {
-        textio::beginEditedOutput(run, textio::consoleOutputUnit, stored, 8).end();
+        textio::end(textio::beginEditedOutput(run, textio::consoleOutputUnit, stored, 8));
     });
     EXPECT_EQ(raised.errorNumber, 6988);
 }

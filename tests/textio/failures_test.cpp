@@ -9,7 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_system.h"
 #include "textio/edited_output.h"
-#include "textio/failures.h"
+#include "textio/terminator.h"
 #include "textio/free_form_output.h"
 #include "textio/free_form_reader.h"
 #include "textio/run.h"
@@ -58,17 +58,17 @@ TEST(FailureReport, FailingStatementsReportWhatFailed) {
     auto read = [](int count) {
         return [count](textio::Runtime& run) {
             double value = 0.0;
-            textio::FreeFormReader reader = textio::beginFreeFormInput(run, 7);
-            for (int i = 0; i < count; ++i) reader.inputReal(value);
-            reader.end();
+            textio::FreeFormReader& reader = textio::beginFreeFormInput(run, 7);
+            for (int i = 0; i < count; ++i) textio::inputReal(reader, value);
+            textio::end(reader);
         };
     };
     auto edit = [](std::string format, std::vector<double> values, int unit = 7) {
         return [format, values, unit](textio::Runtime& run) {
-            textio::EditedOutput edited =
+            textio::EditedOutput& edited =
                 textio::beginEditedOutput(run, unit, format.c_str(), static_cast<int>(format.size()));
-            for (double value : values) edited.outputReal(value);
-            edited.end();
+            for (double value : values) textio::outputReal(edited, value);
+            textio::end(edited);
         };
     };
     const std::vector<Case> cases = {

@@ -33,9 +33,9 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 // before a failure stay in `variables`.
 int readStatement(textio::Runtime& run, int unit, std::vector<double>& variables) {
     try {
-        textio::FreeFormReader reader = textio::beginFreeFormInput(run, unit);
-        for (double& variable : variables) reader.inputReal(variable);
-        reader.end();
+        textio::FreeFormReader& reader = textio::beginFreeFormInput(run, unit);
+        for (double& variable : variables) textio::inputReal(reader, variable);
+        textio::end(reader);
     } catch (const support::RaisedError& raised) {
         return raised.errorNumber;
     }
@@ -138,8 +138,8 @@ TEST(ConsoleLine, FailureNamesTheConsole) {
     textio::Runtime run(sys, support::throwRaisedError);
     double epoch = 0.0;
     const support::RaisedError raised = support::expectFailure([&] {
-        textio::FreeFormReader reader = textio::beginFreeFormInput(run, consoleInputUnit);
-        reader.inputReal(epoch);
+        textio::FreeFormReader& reader = textio::beginFreeFormInput(run, consoleInputUnit);
+        textio::inputReal(reader, epoch);
     });
     EXPECT_EQ(raised.prefix, 'F');
     EXPECT_EQ(raised.errorNumber, 6103);

@@ -13,7 +13,10 @@
 # layer includes only itself and the platform's seam; the platform only
 # itself; a benchmark the layer, the platform, the checker, the program's
 # table and the tests' shared support, never a test's own files; a test
-# anything but the benchmarks.
+# anything but the benchmarks.  The layer's face (io_api.h) includes no
+# header of the project, and the pure text files of the layer (the
+# conversions, the format, the byte window, the error numbers) reach
+# nothing of the platform through their includes.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED TREE)
@@ -53,6 +56,58 @@ if(DEFINED TREE)
           list(APPEND faults "${source} includes ${used}")
         endif()
       endforeach()
+    endforeach()
+  endforeach()
+  # The face of the layer declares and shows nothing behind it: it includes
+  # no header of the project.
+  set(face textio/io_api.h)
+  if(EXISTS "${TREE}/${face}")
+    file(STRINGS "${TREE}/${face}" lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*\"(app|textio|platform|bench|tests)/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
+      list(APPEND faults "${face}, the face, includes ${used}")
+    endforeach()
+  endif()
+  # The pure text files reach nothing of the platform, through any chain of
+  # the project's includes: each is named with the chain that reaches it.
+  set(pure format fixed_field number_text nearest_double decimal_digits byte_window
+      error_numbers big_integer integer_text growing_array)
+  foreach(stem IN LISTS pure)
+    foreach(source IN ITEMS textio/${stem}.h textio/${stem}.cpp)
+      if(NOT EXISTS "${TREE}/${source}")
+        continue()
+      endif()
+      # A breadth-first walk of the includes, each file with the chain that reached it.
+      set(queue "${source}")
+      set(seen "${source}")
+      set(chain_${source} "")
+      while(queue)
+        list(POP_FRONT queue current)
+        if(NOT EXISTS "${TREE}/${current}")
+          continue()
+        endif()
+        file(STRINGS "${TREE}/${current}" lines
+             REGEX "^[ \t]*#[ \t]*include[ \t]*\"(textio|platform)/")
+        foreach(line IN LISTS lines)
+          string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
+          if(used IN_LIST seen)
+            continue()
+          endif()
+          list(APPEND seen "${used}")
+          if(current STREQUAL source)
+            set(chain_${used} "")
+          else()
+            set(chain_${used} "${chain_${current}} through ${current}")
+          endif()
+          string(FIND "${used}" "platform/" at)
+          if(at EQUAL 0)
+            list(APPEND faults "${source} reaches ${used}${chain_${used}}")
+          else()
+            list(APPEND queue "${used}")
+          endif()
+        endforeach()
+      endwhile()
     endforeach()
   endforeach()
   if(faults)

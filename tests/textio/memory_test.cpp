@@ -51,10 +51,10 @@ struct StartedRun {
         textio::writeFreeFormText(run, 3, {{"before", 6}});
     }
     void statement(const std::string& format, int values) {
-        textio::EditedOutput out =
+        textio::EditedOutput& out =
             textio::beginEditedOutput(run, 3, format.c_str(), static_cast<int>(format.size()));
-        for (int v = 0; v < values; ++v) out.outputReal(v);
-        out.end();
+        for (int v = 0; v < values; ++v) textio::outputReal(out, v);
+        textio::end(out);
     }
 };
 

@@ -46,6 +46,44 @@ TEST_F(OpenClose, NamesAreTrimmedAndDevicesRecognised) {
     EXPECT_EQ(system.output, "shown");
 }
 
+// A full stop after the device's name in the part before the last one is
+// part of a file name: NUL.x.dat is a file, not the null device.  (Windows
+// itself takes such a name for its device.)
+TEST_F(OpenClose, ADeviceNameBeforeAnInnerFullStopIsAFile) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows takes NUL.x.dat for its null device";
+#endif
+    for (const std::string name : {"NUL.x.dat", "con.txt.dat"}) {
+        SCOPED_TRACE(name);
+        open(3, name);
+        write(3, {"kept"});
+        close(3);
+        EXPECT_EQ(readFile(name), " kept\r\n");
+    }
+    EXPECT_EQ(system.output, "");
+}
+
+// The longest name the layer takes, 259 characters, is taken from the
+// command line as it is from a statement.
+TEST_F(OpenClose, TheLongestNameIsTakenFromTheCommandLine) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a path of the longest name is past Windows' own limit";
+#endif
+    // No part of a path may be longer than 255 bytes: two directories first.
+    const std::string directories = "d/" + std::string(126, 'a');
+    std::string name = directories + "/" + std::string(textio::longestText - directories.size() - 1, 'b');
+    ASSERT_EQ(name.size(), textio::longestText);
+    std::filesystem::create_directories(directories);
+    std::string program = "program";
+    char* arguments[] = {program.data(), name.data()};
+    run.setCommandLine(2, arguments);
+    open(5, "");
+    write(5, {"taken"});
+    close(5);
+    EXPECT_EQ(readFile(name), " taken\r\n");
+    EXPECT_EQ(system.output, "");
+}
+
 TEST_F(OpenClose, OpenFailures) {
     open(12, "first.txt");
     auto connected = expectFailure([&] { open(13, "./first.txt"); });

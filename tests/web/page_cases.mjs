@@ -195,10 +195,11 @@ export function keyBytes(keys) {
   return keys.map((key) => KEY_BYTES[key] ?? key).join("");
 }
 
-// The Linux program's run of a case at a terminal of `size`: its screen's
-// lines, the cursor, the report (null: none) and the exit status.  A step
-// types its `linuxKeys` there where the page's keys are no terminal's (an
-// on-screen keyboard's edits).
+// The Linux program's run of a case at a terminal of the page's size: its
+// screen's lines, the cursor, the report (null: none) and the exit status.
+// A step's `linuxKeys`, where it has them, are what a Linux terminal is
+// typed for what the page is given another way (an on-screen keyboard's
+// edit, say).
 export function runLinux(args, coefficientsPath, testCase, size = { columns: 80, rows: 25 }) {
   const steps = testCase.steps.map((s) => [keyBytes(s.linuxKeys ?? s.keys), s.text, s.times]);
   const output = execFileSync(args.python, [

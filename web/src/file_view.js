@@ -2,9 +2,8 @@
 // the terminal: the checker's findings on the file, the plot of its nine
 // series as the program reads them, the last run's report as text, and the
 // notice for a decimal comma in the typed epoch.
-import checkerGzip from "talvorin:checker-wasm-gzip";
-
 import { Check } from "./checker_run.js";
+import { unpackedBytes } from "./embedded_bytes.js";
 import { acceptedLine, showEpochNotice } from "./epoch_notice.js";
 import { showFindings } from "./findings.js";
 import { hidePlot, parseTable, showMark, showPlot } from "./plot.js";
@@ -28,13 +27,10 @@ function afterNextFrames(then) {
   requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(then, 0)));
 }
 
-// The checker comes in the page gzip-compressed, as base64 text, decoded,
-// unpacked and compiled at its first check: the program's start does not
-// wait for it.
+// The checker comes in the page gzip-compressed, unpacked and compiled at
+// its first check: the program's start does not wait for it.
 async function compileChecker() {
-  const packed = Uint8Array.from(atob(checkerGzip), (c) => c.charCodeAt(0));
-  const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+  return WebAssembly.compile(await unpackedBytes("checker-wasm"));
 }
 
 export class FileView {

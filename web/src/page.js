@@ -2,8 +2,7 @@
 // built in, or the user's own), and the report of the last run to take away.
 import { Terminal } from "@xterm/xterm";
 
-import demoCoefficients from "talvorin:demo-coefficients";
-import programWasm from "talvorin:program-wasm";
+import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
 import { FileView } from "./file_view.js";
 import { KeyboardInput } from "./keyboard_input.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
@@ -72,16 +71,19 @@ class Page {
     this.terminal.onData(type);
     this.keyboard = new KeyboardInput(this.terminal, type);
     window.addEventListener("resize", () => this.fitToWidth());
-    this.coefficients = { bytes: demoCoefficients, name: null };
+    // The demo data, unpacked once; a run is given it, or the user's own
+    // file, as bytes or their promise.
+    this.demoCoefficients = unpackedBytes("demo-coefficients");
+    this.coefficients = { bytes: this.demoCoefficients, name: null };
     this.fileView = new FileView();
-    this.fileView.checkLater(demoCoefficients, null);
+    this.fileView.checkLater(this.demoCoefficients, null);
     this.module = null;
     this.run = null;
     this.reportUrl = null;
     this.runNumber = 0;
 
     element("run-again").addEventListener("click", () => this.start());
-    element("use-demo").addEventListener("click", () => this.choose(demoCoefficients, null));
+    element("use-demo").addEventListener("click", () => this.demoCoefficients.then((bytes) => this.choose(bytes, null)));
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
       if (file) this.chooseFile(file);
@@ -169,7 +171,7 @@ class Page {
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
     // The program is compiled once, for every run; keys typed meanwhile
     // are kept for the first run's reads, as a terminal keeps them.
-    if (!this.module) this.module = WebAssembly.compile(programWasm);
+    if (!this.module) this.module = WebAssembly.compile(embeddedBytes("program-wasm"));
     const run = new ProgramRun({
       module: this.module,
       coefficients: this.coefficients.bytes,

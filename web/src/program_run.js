@@ -77,7 +77,7 @@ export class Outcome {
 
 export class ProgramRun {
   // module: the compiled program, or its promise; coefficients: the bytes of its
-  // coefficient file; show(bytes): puts bytes on the terminal's screen;
+  // coefficient file, or their promise; show(bytes): puts bytes on the terminal's screen;
   // written(bytes): told the bytes the program writes (not the echo);
   // onRead(): told of each read of the terminal.  A program of the project
   // that runs with no terminal (the checker) is given its command line and
@@ -88,21 +88,21 @@ export class ProgramRun {
     this.module = module;
     this.show = show;
     this.onRead = onRead;
-    this.coefficients = coefficients;
-    this.interrupted = false;
-    this.tty = new LineDiscipline({ echo: show, interrupt: () => this.interrupt() });
+    this.commandLine = commandLine;
+    this.streams = streams;
     this.atTerminal = streams === null;
     this.linesRead = [];  // the lines the program read from the terminal, without their line ends
     this.partOfLine = "";
+    this.interrupted = false;
+    this.tty = new LineDiscipline({ echo: show, interrupt: () => this.interrupt() });
     const output = (bytes) => {
       show(mapNewlines(bytes));
       written(bytes);
     };
-    this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
-    this.wasi = new WASI(commandLine, [], [
-      ...(streams ?? [new TerminalInput(), new TerminalOutput(output), new TerminalOutput(output)]),
-      this.directory,
-    ], { debug: false });
+    this.coefficients = coefficients;
+    this.output = output;
+    this.directory = null;  // the run's current directory, once it starts
+    this.wasi = null;
     this.suspender = new Suspender();
     this.bytesSinceTurn = 0;
     this.interruptedTurn = null;  // rejects a turn under way at Ctrl-C
@@ -197,7 +197,13 @@ export class ProgramRun {
     let status = null;
     let failure = null;
     try {
-      this.instance = await WebAssembly.instantiate(await this.module, this.imports());
+      const [module, coefficients] = await Promise.all([this.module, this.coefficients]);
+      this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
+      this.wasi = new WASI(this.commandLine, [], [
+        ...(this.streams ?? [new TerminalInput(), new TerminalOutput(this.output), new TerminalOutput(this.output)]),
+        this.directory,
+      ], { debug: false });
+      this.instance = await WebAssembly.instantiate(module, this.imports());
       this.wasi.inst = this.instance;
       await this.suspender.call(this.instance.exports, "_start");
       status = 0;
@@ -216,7 +222,7 @@ export class ProgramRun {
 
   // The report as the run left it, or null.
   report() {
-    const entry = this.directory.dir.contents.get(REPORT_FILE);
+    const entry = this.directory && this.directory.dir.contents.get(REPORT_FILE);
     return entry ? entry.data.slice() : null;
   }
 }

@@ -18,12 +18,10 @@ text on the screen, or for the end of the program, within a deadline.
 """
 
 import argparse
-import fcntl
 import os
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -31,9 +29,10 @@ import termios
 import time
 import unittest
 
-import pyte
+sys.dont_write_bytecode = True  # no cache of the shared module in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from pyte_terminal import Terminal  # noqa: E402  (the tests' one terminal, rendered by pyte)
 
-COLUMNS, ROWS = 80, 25
 DEADLINE = 120.0  # seconds for one step; a step that takes longer has hung
 REPORT = "coeff_talvorin-7.dat"
 COEFFICIENTS = "KVR_coeff_00.inp"
@@ -52,132 +51,17 @@ ENTER = b"\r"
 ARGS = None  # the command line's paths, set in main()
 
 
-class Terminal:
-    """A program on a pseudo-terminal of its own, rendered by pyte.
-
-    The program is the leader of a new session with the terminal as its
-    controlling terminal, its standard input and output the terminal, its
-    error stream a file."""
-
-    def __init__(self, argv, directory, signals=True):
-        self.directory = directory
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        if not signals:
-            # Ctrl-Z is then a key, not a stop signal, also at Wine's console
-            # host, which leaves ISIG as it finds it.
-            mode = termios.tcgetattr(slave)
-            mode[3] &= ~termios.ISIG
-            termios.tcsetattr(slave, termios.TCSANOW, mode)
-        errors = os.open(os.path.join(directory, "errors"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-        pid = os.fork()
-        if pid == 0:
-            try:
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                os.dup2(slave, 0)
-                os.dup2(slave, 1)
-                os.dup2(errors, 2)
-                os.closerange(3, 256)
-                os.chdir(directory)
-                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-                # An interrupt ends the program, even where the tests were
-                # started with it ignored (as a shell's background job is).
-                signal.signal(signal.SIGINT, signal.SIG_DFL)
-                os.execvp(argv[0], argv)
-            finally:
-                os._exit(127)
-        os.close(slave)
-        os.close(errors)
-        self.pid = pid
-        self.master = master
-        self.open = True
-        self.status = None
-        self.screen = pyte.Screen(COLUMNS, ROWS)
-        # A console host that asks where the cursor is gets its answer.
-        self.screen.write_process_input = lambda text: os.write(self.master, text.encode())
-        self.stream = pyte.ByteStream(self.screen)
-
-    def lines(self):
-        return [line.rstrip() for line in self.screen.display]
-
-    def cursor(self):
-        return (self.screen.cursor.y, self.screen.cursor.x)
-
-    def shown(self):
-        return "\n".join(self.lines()).rstrip("\n")
-
-    def _pump(self, timeout):
-        """Renders what the terminal has within `timeout` seconds; False at its end."""
-        if not self.open:
-            return False
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if not ready:
-            return True
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:  # EIO: every process holding the terminal has gone
-            data = b""
-        if not data:
-            self.open = False
-            os.close(self.master)
-            return False
-        self.stream.feed(data)
-        return True
-
-    def _reap(self):
-        if self.status is None:
-            pid, raw = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = os.waitstatus_to_exitcode(raw)
-        return self.status is not None
-
-    def wait_for(self, what, condition):
-        deadline = time.monotonic() + DEADLINE
-        while not condition(self):
-            if time.monotonic() > deadline:
-                self.kill()
-                raise AssertionError("no %s on the screen:\n%s" % (what, self.shown()))
-            if not self._pump(0.05) and not condition(self):
-                # Every process holding the terminal has gone: the screen is final.
-                raise AssertionError("the program ended without %s:\n%s" % (what, self.shown()))
-
-    def wait_for_text(self, text, times=1):
-        self.wait_for(repr(text), lambda t: t.shown().count(text) >= times)
-
-    def wait_for_console_host(self):
-        """Waits until Wine's console host has taken the terminal (it echoes
-        and edits the typed line itself, and turns the terminal's own echo
-        off), which may come after the first text it shows."""
-        self.wait_for("the console host's terminal mode",
+def wait_for_console_host(terminal):
+    """Waits until Wine's console host has taken the terminal (it echoes and
+    edits the typed line itself, and turns the terminal's own echo off),
+    which may come after the first text it shows."""
+    terminal.wait_for("the console host's terminal mode",
                       lambda t: t.open and not termios.tcgetattr(t.master)[3] & termios.ECHO)
 
-    def type(self, keys):
-        """Types the keys one byte at a time, rendering what comes between."""
-        for key in keys:
-            os.write(self.master, bytes([key]))
-            self._pump(0)
 
-    def wait_for_end(self):
-        """Waits until the program has ended and the terminal has no more to show."""
-        deadline = time.monotonic() + DEADLINE
-        while self.open or not self._reap():
-            if time.monotonic() > deadline:
-                self.kill()
-                raise AssertionError("the program did not end:\n%s" % self.shown())
-            if not self._pump(0.05) and not self._reap():
-                time.sleep(0.01)  # the terminal is closed; the process is ending
-        return self.status
-
-    def kill(self):
-        try:
-            os.killpg(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-
-    def errors(self):
-        with open(os.path.join(self.directory, "errors"), "rb") as stream:
-            return stream.read()
+def start_terminal(argv, directory, signals=True):
+    """`argv` at a terminal, its error stream the file "errors"."""
+    return Terminal(argv, directory, signals, errors="errors", deadline=DEADLINE)
 
 
 def start_wine_outside():
@@ -194,9 +78,7 @@ class Run:
     error stream and status."""
 
     def __init__(self, terminal, report):
-        self.lines = terminal.lines()
-        while self.lines and not self.lines[-1]:
-            self.lines.pop()
+        self.lines = terminal.final_lines()
         self.cursor = terminal.cursor()
         self.report = report
         self.errors = terminal.errors()
@@ -228,11 +110,11 @@ def run_program(windows, steps, signals=True):
             argv = [ARGS.launcher, ARGS.windows]
         else:
             argv = [ARGS.linux]
-        terminal = Terminal(argv, directory, signals)
+        terminal = start_terminal(argv, directory, signals)
         try:
             terminal.wait_for_text(PROMPT)
             if windows:
-                terminal.wait_for_console_host()
+                wait_for_console_host(terminal)
             for keys, text, times in steps:
                 terminal.type(keys)
                 if text:
@@ -418,11 +300,11 @@ class ConsoleCase(unittest.TestCase):
             program = os.path.basename(ARGS.windows)
             shutil.copyfile(ARGS.windows, os.path.join(directory, program))
             start_wine_outside()
-            terminal = Terminal([ARGS.launcher, "cmd.exe"], directory)
+            terminal = start_terminal([ARGS.launcher, "cmd.exe"], directory)
             try:
                 terminal.wait_for(
                     "the command prompt", lambda t: any(l.endswith(">") for l in t.lines()))
-                terminal.wait_for_console_host()
+                wait_for_console_host(terminal)
                 terminal.type(program.encode() + ENTER)
                 terminal.wait_for_text(PROMPT)
                 terminal.type(typed + ENTER)

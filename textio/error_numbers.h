@@ -1,12 +1,10 @@
-// Run-time failures: the error numbers of the layer and their phrases, the
-// mapping of a platform failure to a number and a cause, the report of a
-// failure, and the terminator through which every failure leaves the layer.
+// The failures of the layer as numbers and words: the error numbers and
+// the phrase of each, the start-up failures, what a run-time error carries,
+// and the one limit of the layer's texts.  Pure: nothing of the platform.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
-
-#include "platform/system.h"
 
 namespace textio {
 
@@ -82,65 +80,7 @@ struct RunTimeError {
     std::string_view message;
 };
 
-// What was being done to a file when the platform failed.  A write covers
-// every way output reaches a file: a block written, the first-output cut,
-// the close.
-enum class FileOperation { open, read, write };
-
-// The one mapping of a platform failure to what is reported: its error
-// number and its phrase.  When the platform gave a cause that the number's
-// own phrase does not state (an input/output error, a full medium), the
-// phrase states that cause.
-RunTimeError fileFailure(FileOperation operation, platform::Failure failure, StatementKind kind,
-                         std::string_view fileName);
-
 // The text stating a failure ("" for a number without one).
 std::string_view messageText(int errorNumber, char prefix = 'F');
-
-// Writes the report of `failure` to the standard error stream, piece by
-// piece, with raw writes only: safe in a signal handler.
-void writeFailureReport(platform::Streams& streams, const RunTimeError& failure);
-// "runtime error R60nn" and its text, on the standard error stream.
-void writeStartUpFailureReport(platform::Streams& streams, const StartUpFailure& failure);
-
-// The one point through which every failure leaves the layer.  The run
-// implements what happens to a failure (in the program: the report, then the
-// end of the run); the layer below only raises.
-class Terminator {
-public:
-    explicit Terminator(platform::System& system) : system_(system) {}
-    Terminator(const Terminator&) = delete;
-    Terminator& operator=(const Terminator&) = delete;
-
-    platform::System& system() const { return system_; }
-
-    // Hands the failure to the run; if that returns, the process ends here.
-    [[noreturn]] void raise(const RunTimeError& failure);
-    // An input/output failure with the phrase of its number.
-    [[noreturn]] void raise(int errorNumber, StatementKind kind, std::string_view fileName);
-    // A platform failure of a file, mapped by fileFailure.
-    [[noreturn]] void raiseFileFailure(FileOperation operation, platform::Failure failure,
-                                       StatementKind kind, std::string_view fileName);
-    // Raises the failure of a file output if there is one.
-    void checkFileOutput(platform::Failure failure, StatementKind kind, std::string_view fileName) {
-        if (failure != platform::Failure::none) {
-            raiseFileFailure(FileOperation::write, failure, kind, fileName);
-        }
-    }
-
-protected:
-    ~Terminator() = default;
-    // Receives every failure; must not return (a test's may unwind).
-    virtual void onFailure(const RunTimeError& failure) = 0;
-
-private:
-    platform::System& system_;
-};
-
-// The run armed for what reaches it from outside a statement (a trap, a
-// raised flag, the orderly exit): the one way back to it from there.  Set
-// by the start of the run before anything is armed; nullptr before.
-void armRun(Terminator& run);
-Terminator* armedRun();
 
 }  // namespace textio

@@ -1,6 +1,7 @@
-// The POSIX platform against a system that interrupts, stalls and refuses
-// its calls: each call goes through a table in which the tests stand in for
-// the system where the fault is wanted and pass everything else on.
+// The errno family's side against a system that interrupts, stalls and
+// refuses its calls: each call goes through a table in which the tests stand
+// in for the system where the fault is wanted and pass everything else on.
+// The sweep of every call with every mapped error is errno_call_sweep.cpp.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_system.h"
+#include "platform/errno/errno_system.h"
+#include "tests/platform/errno_call_sweep.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,16 +51,17 @@ int failWith(int error) {
     return -1;
 }
 
-const platform::PosixCalls standIn = {
-    [](const char* name, int flags, mode_t mode) {
+platform::ErrnoCalls makeStandIn() {
+    platform::ErrnoCalls calls = platform::systemCalls();
+    calls.open = [](const char* name, int flags, mode_t mode) {
         ++script.opens;
         if (script.openFailures > 0) {
             --script.openFailures;
             return failWith(script.openError);
         }
         return platform::systemCalls().open(name, flags, mode);
-    },
-    [](int, void* buffer, std::size_t size) -> ssize_t {
+    };
+    calls.read = [](int, void* buffer, std::size_t size) -> ssize_t {
         if (script.busyReads > 0) {
             --script.busyReads;
             return failWith(EAGAIN);
@@ -67,8 +70,8 @@ const platform::PosixCalls standIn = {
         script.streamInput.copy(static_cast<char*>(buffer), count);
         script.streamInput.erase(0, count);
         return static_cast<ssize_t>(count);
-    },
-    [](int fd, const void* bytes, std::size_t count) -> ssize_t {
+    };
+    calls.write = [](int fd, const void* bytes, std::size_t count) -> ssize_t {
         if (++script.writes > endless) return failWith(EIO);
         if (fd > STDERR_FILENO) return platform::systemCalls().write(fd, bytes, count);
         if (script.writesTakeNothing) return 0;
@@ -79,47 +82,50 @@ const platform::PosixCalls standIn = {
         std::size_t taken = (count + 1) / 2;  // a partial write, as a full pipe gives
         script.streamWritten.append(static_cast<const char*>(bytes), taken);
         return static_cast<ssize_t>(taken);
-    },
-    [](int fd, void* buffer, std::size_t size, off_t position) -> ssize_t {
+    };
+    calls.pread = [](int fd, void* buffer, std::size_t size, off_t position) -> ssize_t {
         ++script.preads;
         if (script.interruptedPreads > 0) {
             --script.interruptedPreads;
             return failWith(EINTR);
         }
         return platform::systemCalls().pread(fd, buffer, size, position);
-    },
-    [](int fd, const void* bytes, std::size_t count, off_t position) -> ssize_t {
+    };
+    calls.pwrite = [](int fd, const void* bytes, std::size_t count, off_t position) -> ssize_t {
         if (++script.pwrites > endless) return failWith(EIO);
         if (script.writesTakeNothing) return 0;
         return platform::systemCalls().pwrite(fd, bytes, count, position);
-    },
-    [](int fd, off_t length) {
+    };
+    calls.ftruncate = [](int fd, off_t length) {
         ++script.truncates;
         if (script.truncateFailures > 0) {
             --script.truncateFailures;
             return failWith(EINTR);
         }
         return platform::systemCalls().ftruncate(fd, length);
-    },
-    [](int fd) {
+    };
+    calls.close = [](int fd) {
         ++script.closes;
         int result = platform::systemCalls().close(fd);
         return script.closeError != 0 ? failWith(script.closeError) : result;
-    },
-    [](pollfd* entries, nfds_t count, int) {
+    };
+    calls.poll = [](pollfd* entries, nfds_t count, int) {
         ++script.polls;
         for (nfds_t i = 0; i < count; ++i) entries[i].revents = entries[i].events;
         return static_cast<int>(count);
-    },
-    [](int fd, int command, int argument) {
+    };
+    calls.fcntl = [](int fd, int command, int argument) {
         if (command == F_GETFD && fd == script.descriptorUnknown) return failWith(EBADF);
         return platform::systemCalls().fcntl(fd, command, argument);
-    },
-};
+    };
+    return calls;
+}
+
+const platform::ErrnoCalls standIn = makeStandIn();
 
 struct FaultySystem : ::testing::Test {
     support::TempDir dir;
-    platform::PosixSystem system{standIn};
+    platform::ErrnoSystem system{standIn};
     FaultySystem() { script = Script{}; }
 };
 
@@ -261,6 +267,15 @@ TEST_F(FaultySystem, OpenAndCloseFailuresKeepTheirCause) {
     }
 }
 
+TEST(ErrnoCallSweep, EachCallFailsWithEachMappedError) {
+    support::TempDir dir;
+    const sweep::Result result = sweep::sweepEveryCall();
+    std::string mismatches;
+    for (const std::string& line : result.mismatches) mismatches += line + "\n";
+    EXPECT_EQ(mismatches, "");
+    EXPECT_NE(result.cases, 0);  // the sweep ran
+}
+
 TEST_F(FaultySystem, AClosedHandleHasNoIdentity) {
     FileHandle handle;
     ASSERT_EQ(system.createNew("a.dat", Access::readWrite, handle), Failure::none);
@@ -272,7 +287,7 @@ TEST_F(FaultySystem, AClosedHandleHasNoIdentity) {
 
 // With the standard descriptors closed (and no null device to put on them),
 // a file must not take one, or the console's bytes would go into it.
-TEST(PosixSystem, FilesNeverTakeAStandardDescriptor) {
+TEST(ErrnoSystem, FilesNeverTakeAStandardDescriptor) {
     support::TempDir dir;
     support::writeFile("old.dat", "old\r\n");
     pid_t child = ::fork();
@@ -281,7 +296,7 @@ TEST(PosixSystem, FilesNeverTakeAStandardDescriptor) {
         ::close(STDIN_FILENO);
         ::close(STDOUT_FILENO);
         ::close(STDERR_FILENO);
-        platform::PosixSystem system;
+        platform::ErrnoSystem system;
         FileHandle created, existing;
         int status = 0;
         if (system.createNew("new.dat", Access::readWrite, created) != Failure::none) status |= 1;
@@ -301,7 +316,7 @@ TEST(PosixSystem, FilesNeverTakeAStandardDescriptor) {
 // Standard descriptors are filled with the null device only where they are
 // free: one that fcntl cannot tell about but that is open (here the standard
 // output, a pipe) keeps its stream and every byte written to it.
-TEST(PosixSystem, OnlyFreeStandardDescriptorsAreFilled) {
+TEST(ErrnoSystem, OnlyFreeStandardDescriptorsAreFilled) {
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const std::string written = "Give Time (0 to 1900 AD):";
@@ -317,7 +332,7 @@ TEST(PosixSystem, OnlyFreeStandardDescriptorsAreFilled) {
         ::close(STDERR_FILENO);
         script = Script{};
         script.descriptorUnknown = STDOUT_FILENO;
-        platform::PosixSystem system{standIn};
+        platform::ErrnoSystem system{standIn};
         system.prepareStandardStreams();
         int status = 0;
         if (::write(STDOUT_FILENO, written.data(), written.size()) != static_cast<ssize_t>(written.size())) {
@@ -345,6 +360,32 @@ TEST(PosixSystem, OnlyFreeStandardDescriptorsAreFilled) {
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(output, written);
+}
+
+// The cut is tried first and the kind of file asked only when it is
+// refused: a device, which has no length, is left alone; the reading end of
+// a FIFO refuses the cut as a read-only file does.  A directory, which only
+// a read-only opening takes, is refused in every access mode.
+TEST(ErrnoSystem, WhatHasNoLengthOrIsNoFileKeepsItsAnswer) {
+    support::TempDir dir;
+    platform::ErrnoSystem system;
+    FileHandle null;
+    ASSERT_EQ(system.openExisting("/dev/null", Access::writeOnly, null), Failure::none);
+    EXPECT_EQ(system.cutAt(null, 0), Failure::none);
+    EXPECT_EQ(system.close(null), Failure::none);
+
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    FileHandle reading;
+    ASSERT_EQ(system.openExisting("fifo", Access::readOnly, reading), Failure::none);
+    EXPECT_EQ(system.cutAt(reading, 0), Failure::accessDenied);
+    EXPECT_EQ(system.close(reading), Failure::none);
+
+    ASSERT_EQ(::mkdir("adir", 0700), 0);
+    for (Access access : {Access::readWrite, Access::readOnly, Access::writeOnly}) {
+        FileHandle handle;
+        EXPECT_EQ(system.openExisting("adir", access, handle), Failure::accessDenied)
+            << static_cast<int>(access);
+    }
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
-// The POSIX implementation of the platform seam.
+// The platform seam for the systems of the errno family, POSIX and WASI:
+// both stand on a C library with POSIX's descriptors and error numbers, and
+// this side does for both what they do alike.  What a member does its own
+// way is its part (posix/posix_part.h, wasi/wasi_part.h), which
+// platform/CMakeLists.txt chooses; every system call goes through the one
+// table of errno_calls.h.
 #pragma once
 
 #include <cstddef>
 
-#include "platform/posix/posix_calls.h"
+#include "platform/errno/errno_calls.h"
 #include "platform/system.h"
 #include "platform/typed_line.h"
 
 namespace platform {
 
-class PosixSystem final : public System {
+class ErrnoSystem final : public System {
 public:
-    explicit PosixSystem(const PosixCalls& calls = systemCalls()) : calls_(&calls) {}
+    // Moves to the directory the program was started in where the member
+    // has no current directory of its own (WASI).
+    explicit ErrnoSystem(const ErrnoCalls& calls = systemCalls());
 
     void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
@@ -38,17 +45,24 @@ protected:
 
 private:
     int openRetrying(const char* name, int flags, mode_t mode);
-    int openFifoEnd(const char* name, Access access);
-    Failure admit(int fd, FileHandle& handle);
+    int openByName(const char* name, Access access);
+    int openStreamEnd(const char* name, Access access);
+    bool isStreamFile(const char* name);
+    bool admit(int fd, Access access, FileHandle& handle, Failure& failure);
     ssize_t readWaiting(int fd, char* buffer, std::size_t size);
     bool waitFor(int fd, short events);
     bool openForReading(int fd);
 
-    const PosixCalls* calls_;
+    const ErrnoCalls* calls_;
+    // Whether each standard stream (by its descriptor) is a terminal, once
+    // asked; closed: it was not open when asked.
+    enum class Answer : unsigned char { unknown, yes, no, closed };
+    Answer terminal_[3] = {};
     // A terminal line is delivered with CR LF; the part that did not fit the
     // caller's buffer waits here for the next read, as a console does.  A
-    // terminal in canonical mode gives at most 4096 bytes a line, its LF
-    // included; with the CR put before the LF and one byte spare that is 4098.
+    // terminal in canonical mode (the host's, under WASI) gives at most 4096
+    // bytes a line, its LF included; with the CR put before the LF and one
+    // byte spare that is 4098.
     static constexpr std::size_t terminalLineLimit = 4096;
     TypedLine<terminalLineLimit + 2> line_;
 };

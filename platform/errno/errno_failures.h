@@ -1,7 +1,7 @@
-// What the POSIX and the WASI sides share, both standing on a C library
-// with POSIX's descriptors and error numbers: the descriptor of a standard
-// stream, the open flags of an access mode, what an opening's error number
-// is to the layer, and whether an error asks to wait for the stream.
+// What the error numbers of the errno family's C libraries are to the
+// layer: the descriptor of a standard stream, the open flags of an access
+// mode, what an opening's and a write's error number is, and whether an
+// error asks to wait for the stream.
 #pragma once
 
 #include <cerrno>
@@ -51,6 +51,21 @@ inline Failure openFailure(int error) {
     // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO (a FIFO that nobody reads),
     // and under WASI ENOTCAPABLE (a name outside the directories the program
     // was given, or an operation its descriptor has no right to), ...
+    default: return Failure::accessDenied;
+    }
+}
+
+// A write's (or a cut's, or a close's) error.
+inline Failure writeFailure(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return Failure::noSpace;
+    case EFBIG: return Failure::fileTooLarge;
+    case EPIPE: return Failure::readerGone;
+    case EAGAIN: return Failure::locked;  // a region under a mandatory lock
+    case EIO: return Failure::ioError;
+    // EBADF on a read-only handle, EACCES, EPERM, and under WASI ENOTCAPABLE
+    // on a handle without the right to write, ...
     default: return Failure::accessDenied;
     }
 }

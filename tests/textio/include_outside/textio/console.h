@@ -1,0 +1,3 @@
+// A header on the platform's streams.
+#pragma once
+#include "platform/system.h"

@@ -1,0 +1,3 @@
+// A face that shows what is behind it.
+#pragma once
+#include "textio/unit.h"
