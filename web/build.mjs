@@ -1,8 +1,9 @@
-// Bundles the page into one HTML file: the program's WebAssembly, the demo
-// coefficient file, the scripts and the styles all inside it.
+// Bundles the page into one HTML file: the program's WebAssembly, the
+// checker's, the demo coefficient file, the scripts and the styles all
+// inside it.
 //
-//   node build.mjs --wasm PROGRAM.wasm --coefficients KVR_coeff_00.inp --out PAGE.html
-//                  [--modules NODE_MODULES] [--no-compile-hint]
+//   node build.mjs --wasm PROGRAM.wasm --checker CHECKER.wasm --coefficients KVR_coeff_00.inp
+//                  --out PAGE.html [--modules NODE_MODULES] [--no-compile-hint]
 //
 // The packages come from NODE_MODULES, as `npm ci` installed them from
 // package-lock.json (by default web/node_modules).  --no-compile-hint
@@ -20,13 +21,14 @@ const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
   options: {
     wasm: { type: "string" },
+    checker: { type: "string" },
     coefficients: { type: "string" },
     out: { type: "string" },
     modules: { type: "string", default: join(here, "node_modules") },
     "no-compile-hint": { type: "boolean", default: false },
   },
 });
-for (const name of ["wasm", "coefficients", "out"]) {
+for (const name of ["wasm", "checker", "coefficients", "out"]) {
   if (!values[name]) throw new Error(`build.mjs: --${name} is missing`);
 }
 const modules = resolve(values.modules);
@@ -36,10 +38,12 @@ const { build } = await import(pathToFileURL(join(modules, "esbuild/lib/main.js"
 // base64, each in an element of its own that the browser never runs (read
 // by src/embedded_bytes.js): out of the script's text, they cost its parse
 // nothing.  The program is needed at once and is kept as it is; the demo
-// data, needed only once the program reads it, is gzip-compressed.
+// data, needed only once the program reads it, and the checker, needed only
+// at the first check, are gzip-compressed.
 const embedded = [
   { id: "program-wasm", path: values.wasm, packed: false },
   { id: "demo-coefficients", path: values.coefficients, packed: true },
+  { id: "checker-wasm", path: values.checker, packed: true },
 ];
 const embeddedElements = embedded.map(({ id, path, packed }) => {
   const bytes = readFileSync(path);

@@ -33,6 +33,11 @@ export function ownCoefficients(demo) {
   return Buffer.from(lines.reverse().join("\n") + "\n" + last, "latin1");
 }
 
+// The demo data as a spreadsheet set to a decimal comma exports it.
+export function decimalCommaCoefficients(demo) {
+  return Buffer.from(demo.toString("latin1").replace(/\./g, ","), "latin1");
+}
+
 // A coefficient file with a value that is no number, deep in its table.
 export function badCoefficients(demo) {
   const lines = demo.toString("latin1").split("\n");
@@ -60,6 +65,10 @@ export const MAIN_CASES = {
     expect: (run) => {
       assert.equal(run.status, 0);
       assert.ok(run.lines.includes("Time is between 0 and 1900 AD"));
+      // The demo data, checked once the program waited for its epoch.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.match(run.checked.verdict, /^The demonstration data: /);
+      assert.equal(run.plotted.marks, 9);
     },
   },
   // Ctrl-C ends the run at once; the report is what the interrupt left.
@@ -77,6 +86,56 @@ export const MAIN_CASES = {
     expect: (run, demoReport) => {
       assert.equal(run.status, 0);
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
+      // A clean file: no finding, said to be clean, and its curves drawn.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.deepEqual(run.checked.findings, []);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+      // In words for a screen reader: each series, and a row of the table.
+      assert.deepEqual(run.checked.labels.map((label) => label.split(":")[0]),
+        ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
+      assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
+      assert.equal(run.checked.summaryRows, 9);
+    },
+  },
+  // A file exported with decimal commas: before any epoch is typed, its
+  // warning on line 1 and its misread curves; then the run as at Linux, and
+  // the last run's epoch marked on every curve.
+  decimal_comma_file_is_shown_before_it_runs: {
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    savePlot: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line], ["warning", "1"], JSON.stringify(first));
+      assert.match(first.text, /decimal comma/i);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
+      // The plot saved (where the browser's test saves it): one SVG file of
+      // the nine panels, the run marked.
+      if (run.plotFile !== undefined) {
+        const head = run.plotFile.slice(0, 400);
+        assert.ok(head.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""), head);
+        assert.ok(head.includes("<title>Your file &quot;my_coefficients.inp&quot;, as the program reads it</title>"), head);
+        assert.equal(run.plotFile.match(/data-part="series"/g).length, 9);
+        assert.equal(run.plotFile.match(/data-part="epoch"/g).length, 9);
+      }
+    },
+  },
+  // An epoch typed with a decimal comma: the program's dialogue as ever,
+  // and the page's notice of the epoch the report says it used.
+  decimal_comma_in_the_epoch_gets_its_notice: {
+    steps: [line("1500,5")],
+    notice: true,
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.match(run.notice, /"1500,5"/);
+      assert.match(run.notice, /the epoch 1500\.0 AD/);
+      assert.match(run.notice, /"Time:  1500\.0AD"/);
+      assert.match(run.notice, /decimal separator is a point/);
     },
   },
   // A value that is no number: the program's run-time error on the screen.
@@ -87,9 +146,50 @@ export const MAIN_CASES = {
     expect: (run) => {
       assert.equal(run.status, 1);
       assert.ok(run.lines.some((text) => text.includes("READ(KVR_coeff_00.inp)")), run.lines.join("\n"));
+      // The checker names the place before the run: the value's line and
+      // column, as an error; no table, so no plot.
+      assert.equal(run.checked.state, "errors", run.checked.verdict);
+      const [first] = run.checked.findings;
+      assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
+      assert.match(first.text, /F6103/);
+      assert.equal(run.checked.panels, 0);
     },
   },
 };
+
+// Run in the page: whether the checker's findings on the file the program
+// runs on are shown (its check has ended).
+export function checkShown() {
+  return !["checking", undefined].includes(document.getElementById("findings").dataset.state);
+}
+
+// Run in the page: the checker's findings as the page shows them, and the
+// plot's panels with their words for a screen reader.
+export function shownFindings() {
+  const panels = [...document.querySelectorAll("#plot-panels svg[data-series]")];
+  return {
+    state: document.getElementById("findings").dataset.state,
+    verdict: document.getElementById("findings-verdict").textContent,
+    findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
+      kind: item.dataset.kind, line: item.dataset.line, column: item.dataset.column, text: item.textContent,
+    })),
+    panels: panels.length,
+    labels: panels.map((svg) => svg.getAttribute("aria-label")),
+    summaryRows: document.querySelectorAll("#plot-summary tbody tr").length,
+  };
+}
+
+// Run in the page once the run has ended: the report's text as the page
+// shows it (null: none shown), the notice of a decimal comma in the epoch
+// (null: none), and the plot's marks of the run's epoch.
+export function shownRun() {
+  const element = (id) => document.getElementById(id);
+  return {
+    reportText: element("report-view").hidden ? null : element("report-text").textContent,
+    notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
+    plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
+  };
+}
 
 export function keyBytes(keys) {
   return keys.map((key) => KEY_BYTES[key] ?? key).join("");
@@ -137,6 +237,11 @@ export function compareRuns(web, linux, testCase, demo) {
     assert.deepEqual(web.report, linux.report, "the report");
     assert.equal(web.status, linux.status, "the exit status");
   }
+  // The report is on the page as text, as the run left it; the notice of a
+  // decimal comma in the epoch only where one was typed.
+  const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
+  assert.equal(web.reportText, reportText, "the report's text on the page");
+  assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
   testCase.expect(web, demo);
 }
 

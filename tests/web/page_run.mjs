@@ -19,7 +19,8 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, compareRuns, demoReport, runCases, runLinux, sameScreen,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, runCases, runLinux,
+  sameScreen, shownFindings, shownRun,
 } from "./page_cases.mjs";
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
@@ -117,6 +118,8 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
       document.getElementById("coefficient-source").textContent.includes("your file"));
     await waitForText(driver, PROMPT, 1);
   }
+  await waitFor(driver, "the checker's findings", checkShown);
+  const checked = await driver.evaluate(shownFindings);
   await driver.click(".xterm");
   for (const s of testCase.steps) {
     await press(driver, s.keys);
@@ -132,6 +135,8 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     ...screen,
     status: state.state === "interrupted" ? "interrupted" : Number(state.exitStatus),
     report: await offeredReport(driver),
+    checked,
+    ...(await driver.evaluate(shownRun)),
   };
 }
 

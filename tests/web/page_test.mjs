@@ -22,8 +22,8 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, compareRuns, demoReport, line, ownCoefficients,
-  runCases, runLinux, sameScreen, step,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkShown, compareRuns, decimalCommaCoefficients,
+  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownFindings, shownRun, step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -102,6 +102,18 @@ const CASES = {
       assert.equal(run.status, "interrupted");
       assert.ok(run.lines[run.lines.length - 1].endsWith("^C"), run.lines.join("\n"));
       assert.deepEqual(run.report, Buffer.alloc(0), "the report as the interrupt left it");
+    },
+  },
+  // An epoch typed as soon as the prompt shows: the demo data is checked
+  // once the run has ended, and its plot marks the run.
+  demo_data_checked_after_an_epoch_typed_at_once: {
+    typeAtOnce: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.equal(run.checked.panels, 9);
+      assert.equal(run.plotted.marks, 9);
     },
   },
   // The user's own file, dropped on the page.
@@ -207,6 +219,26 @@ const CASES = {
       await checkAccessibility(page, args, "after a run");
       await checkRecordsTold(page);
       await checkAccessibilityTree(page, expectedRecords(linux, ["2500", "1500"]));
+      await checkPlotContrast(page);
+    },
+  },
+  // axe-core with all the page shows of a file and a run beside the
+  // terminal: a file's warnings, its plot, the report's text, the notice of
+  // a decimal comma in the epoch.
+  accessibility_of_findings_plot_report_and_notice: {
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    steps: [line("1500,5")],
+    notice: true,
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings");
+      assert.equal(run.plotted.marks, 9);
+    },
+    afterRun: async (page, { args }) => {
+      await page.click("#plot-table summary");
+      await checkAccessibility(page, args, "with the findings, the plot, the report and the notice");
+      await checkPlotContrast(page);
     },
   },
   // The page's policy refuses what would leave the computer; the program,
@@ -270,6 +302,42 @@ const XTERM_REVIEW = {
   "color-contrast": "the rows' background is hidden under xterm's viewport",
 };
 
+// axe-core's items for review in the plot's panels, with the reason: axe
+// cannot tell the background of text drawn in an SVG image.  The page's
+// own check of that text's contrast (checkPlotContrast) stands for it.
+const PLOT_REVIEW = {
+  "color-contrast": "text drawn in SVG, whose background axe cannot tell",
+};
+// Those in the regions that scroll sideways (the tables beside the plot),
+// where a cell past the region's edge is partly hidden, or holds one digit
+// alone, too short for axe to judge: the colours there are the page's
+// body's, #111 on #fafafa.
+const SCROLLED_REVIEW = {
+  "color-contrast": ["partially obscured", "too short to determine"],
+};
+
+// The contrast of the plot's text with the panel's background, each at
+// least 4.5 to 1 (WCAG's AA for text of its size).
+async function checkPlotContrast(page) {
+  const texts = await page.evaluate(() => [...document.querySelectorAll("#plot-panels svg")].flatMap((svg) => {
+    const background = getComputedStyle(svg).backgroundColor;
+    return [...svg.querySelectorAll("text")].map((text) => [getComputedStyle(text).fill, background, text.textContent]);
+  }));
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+      const v = Number(c) / 255;
+      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  assert.ok(texts.length >= 9 * 7, `only ${texts.length} texts in the plot`);
+  const low = texts.filter(([fill, background]) => {
+    const [a, b] = [luminance(fill), luminance(background)].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05) < 4.5;
+  });
+  assert.deepEqual(low, [], "the plot's text of too little contrast");
+}
+
 async function checkAccessibility(page, args, when) {
   const source = readFileSync(join(args.modules, "axe-core/axe.min.js"), "utf8");
   const found = await page.evaluate(async (axeSource) => {
@@ -279,12 +347,16 @@ async function checkAccessibility(page, args, when) {
       rule: item.id,
       target: node.target.join(" "),
       inTerminal: Boolean(document.querySelector(node.target[0])?.closest(".xterm")),
+      inPlot: Boolean(document.querySelector(node.target.join(" "))?.closest("#plot-panels svg")),
+      scrolled: Boolean(document.querySelector(node.target.join(" "))?.closest(".scrolls")),
       why: node.failureSummary ?? "",
     }));
     return { violations: results.violations.flatMap(describe), review: results.incomplete.flatMap(describe) };
   }, source);
   assert.deepEqual(found.violations, [], `axe-core's violations ${when}`);
-  const unexplained = found.review.filter((item) => !item.inTerminal || !(item.rule in XTERM_REVIEW));
+  const unexplained = found.review.filter((item) => !(item.inTerminal && item.rule in XTERM_REVIEW)
+    && !(item.inPlot && item.rule in PLOT_REVIEW)
+    && !(item.scrolled && item.rule in SCROLLED_REVIEW && SCROLLED_REVIEW[item.rule].some((why) => item.why.includes(why))));
   assert.deepEqual(unexplained, [], `axe-core's items for review ${when}`);
 }
 
@@ -594,6 +666,15 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
+      // The findings before any key is typed; or, for a case that types at
+      // once, none yet: the demo data is checked after its run.
+      let checked = null;
+      if (testCase.typeAtOnce) {
+        assert.equal(await page.evaluate(checkShown), false, "the demo data checked before its epoch could be typed");
+      } else {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        checked = await page.evaluate(shownFindings);
+      }
       await page.locator(".xterm").click();
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
@@ -628,7 +709,17 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         const { cols, rows, options } = window.talvorinPage.terminal;
         return { columns: cols, rows, fontSize: options.fontSize };
       });
-      return { page, status, report, context, size };
+      if (checked === null) {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        checked = await page.evaluate(shownFindings);
+      }
+      const result = { page, status, report, context, size, checked, ...(await page.evaluate(shownRun)) };
+      if (testCase.savePlot) {
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
+        assert.equal(download.suggestedFilename(), "coeff_talvorin-7-plot.svg");
+        result.plotFile = readFileSync(await download.path(), "utf8");
+      }
+      return result;
     } catch (error) {
       await context.close();
       throw error;

@@ -3,6 +3,7 @@
 import { Terminal } from "@xterm/xterm";
 
 import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
+import { FileView } from "./file_view.js";
 import { KeyboardInput } from "./keyboard_input.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
 import { Transcript } from "./transcript.js";
@@ -63,7 +64,10 @@ class Page {
     // Told on coming into the terminal: Tab leaves it, and the way back.
     this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
     this.transcript = new Transcript(element("transcript"));
-    const type = (text) => this.run && this.run.type(text);
+    const type = (text) => {
+      this.fileView.keyTyped();
+      if (this.run) this.run.type(text);
+    };
     this.terminal.onData(type);
     this.keyboard = new KeyboardInput(this.terminal, type);
     window.addEventListener("resize", () => this.fitToWidth());
@@ -71,6 +75,8 @@ class Page {
     // file, as bytes or their promise.
     this.demoCoefficients = unpackedBytes("demo-coefficients");
     this.coefficients = { bytes: this.demoCoefficients, name: null };
+    this.fileView = new FileView();
+    this.fileView.checkLater(this.demoCoefficients, null);
     this.module = null;
     this.run = null;
     this.reportUrl = null;
@@ -121,9 +127,19 @@ class Page {
     this.choose(bytes, file.name);
   }
 
-  // A chosen coefficient file is the program's from the run that starts now on.
-  choose(bytes, name) {
-    this.coefficients = { bytes, name };
+  // A chosen coefficient file is the program's from the run that starts now
+  // on, once the checker has looked at it (the demo data is checked later,
+  // when the program has waited a while for its epoch).
+  async choose(bytes, name) {
+    const choice = { bytes, name };
+    this.choice = choice;
+    if (name === null) {
+      this.fileView.checkLater(bytes, name);
+    } else {
+      await this.fileView.checkNow(bytes, name);
+      if (choice !== this.choice) return;
+    }
+    this.coefficients = choice;
     element("coefficient-source").textContent = name === null
       ? `the demonstration data built into this page (${bytes.length} bytes)`
       : `your file "${name}" (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
@@ -148,6 +164,7 @@ class Page {
     if (this.run) this.run.stop();
     this.offerReport(null);
     element("no-report").hidden = true;
+    this.fileView.runStarts();
     this.terminal.reset();
     this.transcript.clear();
     this.terminal.focus();
@@ -160,17 +177,19 @@ class Page {
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
       written: (bytes) => this.transcript.write(bytes),
+      onRead: () => this.fileView.programWaits(),
     });
     this.run = run;
     const outcome = await run.run();
     if (number !== this.runNumber) return;
     // The screen shows all the run wrote before its end is told.
-    this.terminal.write("", () => this.finish(outcome));
+    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.linesRead));
   }
 
-  finish(outcome) {
+  finish(outcome, coefficients, linesRead) {
     this.transcript.flush();
     this.offerReport(outcome.report);
+    this.fileView.runEnded(coefficients, outcome.report, linesRead);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {
       // A trap of the WebAssembly (an abort, say) or a fault of the page.

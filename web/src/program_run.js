@@ -16,6 +16,8 @@ const BYTES_BETWEEN_TURNS = 1 << 20;
 
 const ERRNO_SUCCESS = 0;
 
+const lineDecoder = new TextDecoder();
+
 function characterDevice(rights) {
   const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
   // No seek or tell right: a terminal, for wasi-libc's isatty.
@@ -76,10 +78,21 @@ export class Outcome {
 export class ProgramRun {
   // module: the compiled program, or its promise; coefficients: the bytes of its
   // coefficient file, or their promise; show(bytes): puts bytes on the terminal's screen;
-  // written(bytes): told the bytes the program writes (not the echo).
-  constructor({ module, coefficients, show, written = () => {} }) {
+  // written(bytes): told the bytes the program writes (not the echo);
+  // onRead(): told of each read of the terminal.  A program of the project
+  // that runs with no terminal (the checker) is given its command line and
+  // its three standard streams instead.
+  constructor({
+    module, coefficients, show, written = () => {}, onRead = () => {}, commandLine = [PROGRAM_NAME], streams = null,
+  }) {
     this.module = module;
     this.show = show;
+    this.onRead = onRead;
+    this.commandLine = commandLine;
+    this.streams = streams;
+    this.atTerminal = streams === null;
+    this.linesRead = [];  // the lines the program read from the terminal, without their line ends
+    this.partOfLine = "";
     this.interrupted = false;
     this.tty = new LineDiscipline({ echo: show, interrupt: () => this.interrupt() });
     const output = (bytes) => {
@@ -116,7 +129,8 @@ export class ProgramRun {
     const readFile = system.fd_read;
     const preadFile = system.fd_pread;
     system.fd_read = this.suspender.wrap((fd, iovs, count, nread) =>
-      fd === 0 ? this.readTerminal(iovs, count, nread) : this.readFile(readFile, [fd, iovs, count, nread]));
+      fd === 0 && this.atTerminal
+        ? this.readTerminal(iovs, count, nread) : this.readFile(readFile, [fd, iovs, count, nread]));
     system.fd_pread = this.suspender.wrap((fd, iovs, count, offset, nread) =>
       this.readFile(preadFile, [fd, iovs, count, offset, nread]));
     return { wasi_snapshot_preview1: system };
@@ -136,13 +150,28 @@ export class ProgramRun {
       size = view.getUint32(iovs + 8 * i + 4, true);
     }
     const deliver = (bytes) => {
+      this.keepLineRead(bytes);
       new Uint8Array(this.memory()).set(bytes, buffer);
       new DataView(this.memory()).setUint32(nread, bytes.length, true);
       return ERRNO_SUCCESS;
     };
+    this.onRead();
     const line = this.tty.read(size);
     if (!(line instanceof Promise)) return deliver(line);
     return line.then((bytes) => () => deliver(bytes));
+  }
+
+  // The terminal's lines as the program reads them: a read gives at most
+  // one line, or a part of it.
+  keepLineRead(bytes) {
+    const text = this.partOfLine + lineDecoder.decode(bytes);
+    const end = text.indexOf("\n");
+    if (end < 0) {
+      this.partOfLine = text;
+      return;
+    }
+    this.linesRead.push(text.slice(0, end).replace(/\r$/, ""));
+    this.partOfLine = text.slice(end + 1);
   }
 
   // A file's read, done at once; after each so many bytes the page has its
@@ -170,10 +199,8 @@ export class ProgramRun {
     try {
       const [module, coefficients] = await Promise.all([this.module, this.coefficients]);
       this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
-      this.wasi = new WASI([PROGRAM_NAME], [], [
-        new TerminalInput(),
-        new TerminalOutput(this.output),
-        new TerminalOutput(this.output),
+      this.wasi = new WASI(this.commandLine, [], [
+        ...(this.streams ?? [new TerminalInput(), new TerminalOutput(this.output), new TerminalOutput(this.output)]),
         this.directory,
       ], { debug: false });
       this.instance = await WebAssembly.instantiate(module, this.imports());
