@@ -21,7 +21,7 @@ namespace {
 Terminator* armed = nullptr;
 }  // namespace
 
-void armRun(Terminator& run) { armed = &run; }
+void armRun(Terminator& terminator) { armed = &terminator; }
 Terminator* armedRun() { return armed; }
 
 }  // namespace textio

@@ -47,7 +47,7 @@ private:
 // The run armed for what reaches it from outside a statement (a trap, a
 // raised flag, the orderly exit): the one way back to it from there.  Set
 // by the start of the run before anything is armed; nullptr before.
-void armRun(Terminator& run);
+void armRun(Terminator& terminator);
 Terminator* armedRun();
 
 }  // namespace textio
