@@ -176,7 +176,7 @@ const CASES = {
     ],
     expect: (run) => assert.equal(run.status, 0),
     afterRun: async (page) => {
-      await page.locator(".xterm").click();
+      await page.locator(".terminal").click();
       await moveFocus(page, [["Tab", "report"], ["Tab", "run-again"], ["Shift+Tab", "report"], ["Shift+Tab", "terminal"]]);
       const help = await page.locator("#keyboard-help").textContent();
       assert.match(help, /a TAB cannot be typed/);
@@ -218,7 +218,7 @@ const CASES = {
     afterRun: async (page, { args, linux }) => {
       await checkAccessibility(page, args, "after a run");
       await checkRecordsTold(page);
-      await checkAccessibilityTree(page, expectedRecords(linux, ["2500", "1500"]));
+      await checkAccessibilityTree(page, linux.lines, expectedRecords(linux, ["2500", "1500"]));
       await checkPlotContrast(page);
     },
   },
@@ -254,7 +254,7 @@ const CASES = {
   // cancelled, or the browser would open the file instead.
   dragover_is_cancelled: {
     atLoad: async (page) => {
-      const cancelled = await page.evaluate(() => ["body", "h1", "#terminal", ".xterm-helper-textarea", "#run-again"]
+      const cancelled = await page.evaluate(() => ["body", "h1", "#terminal", ".terminal-input", "#run-again"]
         .map((selector) => [selector, !document.querySelector(selector).dispatchEvent(
           new DragEvent("dragover", { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true }))]));
       assert.deepEqual(cancelled.filter(([, done]) => !done), [], "dragovers not cancelled");
@@ -290,16 +290,6 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
-};
-
-// axe-core's items for review inside xterm's own `.xterm` subtree, with
-// the reason each is no fault of the page; anywhere else, an item for
-// review fails the test as a violation does.
-const XTERM_REVIEW = {
-  // The screen's rows: xterm's viewport (the scrolling layer) lies over
-  // them, so axe cannot tell their background; the terminal is white on
-  // black, the default theme's colours.
-  "color-contrast": "the rows' background is hidden under xterm's viewport",
 };
 
 // axe-core's items for review in the plot's panels, with the reason: axe
@@ -346,7 +336,6 @@ async function checkAccessibility(page, args, when) {
     const describe = (item) => item.nodes.map((node) => ({
       rule: item.id,
       target: node.target.join(" "),
-      inTerminal: Boolean(document.querySelector(node.target[0])?.closest(".xterm")),
       inPlot: Boolean(document.querySelector(node.target.join(" "))?.closest("#plot-panels svg")),
       scrolled: Boolean(document.querySelector(node.target.join(" "))?.closest(".scrolls")),
       why: node.failureSummary ?? "",
@@ -354,8 +343,7 @@ async function checkAccessibility(page, args, when) {
     return { violations: results.violations.flatMap(describe), review: results.incomplete.flatMap(describe) };
   }, source);
   assert.deepEqual(found.violations, [], `axe-core's violations ${when}`);
-  const unexplained = found.review.filter((item) => !(item.inTerminal && item.rule in XTERM_REVIEW)
-    && !(item.inPlot && item.rule in PLOT_REVIEW)
+  const unexplained = found.review.filter((item) => !(item.inPlot && item.rule in PLOT_REVIEW)
     && !(item.scrolled && item.rule in SCROLLED_REVIEW && SCROLLED_REVIEW[item.rule].some((why) => item.why.includes(why))));
   assert.deepEqual(unexplained, [], `axe-core's items for review ${when}`);
 }
@@ -388,7 +376,7 @@ function recordTimes(page) {
     const terminal = document.getElementById("terminal");
     new MutationObserver(() => {
       const counts = new Map();
-      for (const row of terminal.querySelectorAll(".xterm-rows > div")) {
+      for (const row of terminal.querySelectorAll(".terminal-rows > div")) {
         const text = row.textContent.replace(/\u00a0/g, " ").trim();
         if (text) counts.set(text, (counts.get(text) ?? 0) + 1);
       }
@@ -466,10 +454,11 @@ async function checkNothingLeaves(page) {
   }
 }
 
-// The page's screen as the DOM renderer shows it, row by row.
+// The page's screen as it shows it, row by row: the terminal's last rows
+// (those above them have scrolled off its top).
 function screenLines(page) {
-  return page.evaluate(() => [...document.querySelectorAll(".xterm-rows > div")]
-    .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()));
+  return page.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
+    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd()));
 }
 
 async function waitForText(page, text, times) {
@@ -569,17 +558,16 @@ async function press(page, keys, input = "keys", cdp = null) {
 }
 
 // What the accessibility tree holds: the terminal a named region with
-// the screen's rows and its input (described by the help on the keyboard),
-// each record the program wrote in the page's log, the status
-// line's end of the run.
-async function checkAccessibilityTree(page, records) {
-  // The terminal: xterm's accessible copy of the screen's rows (a second
-  // behind the screen) and its input, the screen's text nowhere else.
+// the screen's text and its input (described by the help on the keyboard),
+// each record the program wrote in the page's log, the status line's end
+// of the run.
+async function checkAccessibilityTree(page, screen, records) {
+  // The terminal: the screen's rows, in their order, and its input.
   const region = page.getByRole("region", { name: "The program's terminal" });
-  await region.getByRole("listitem").filter({ hasText: "Stop - Program terminated." }).waitFor({ state: "attached", timeout: DEADLINE });
   const terminal = await region.ariaSnapshot();
   const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
-  assert.deepEqual(parts, ["- list:", '- textbox "Terminal input"'], terminal);
+  const shown = screen.join(" ").replace(/\s+/g, " ").trim();
+  assert.deepEqual(parts, [`- text: ${JSON.stringify(shown)}`, '- textbox "Terminal input"'], terminal);
   // The terminal's input is described by the page's help on the keyboard.
   const cdp = await page.context().newCDPSession(page);
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -675,7 +663,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
         checked = await page.evaluate(shownFindings);
       }
-      await page.locator(".xterm").click();
+      await page.locator(".terminal").click();
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
           if (s.click) await page.click(s.click);
@@ -706,8 +694,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         report = readFileSync(await download.path());
       }
       const size = await page.evaluate(() => {
-        const { cols, rows, options } = window.talvorinPage.terminal;
-        return { columns: cols, rows, fontSize: options.fontSize };
+        const { columns, rows, fontSize } = window.talvorinPage.terminal;
+        return { columns, rows, fontSize };
       });
       if (checked === null) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
@@ -738,8 +726,8 @@ async function finalScreen(page, done) {
     const lines = await screenLines(page);
     while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
     const cursor = await page.evaluate(() => {
-      const active = window.talvorinPage.terminal.buffer.active;
-      return [active.cursorY, active.cursorX];
+      const { row, column } = window.talvorinPage.terminal.cursor;
+      return [row, column];
     });
     if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await page.waitForTimeout(20);
