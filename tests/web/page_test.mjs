@@ -183,6 +183,59 @@ const CASES = {
       assert.match(help, /back into the terminal/);
     },
   },
+  // More lines than the screen holds and than are kept above it: 600
+  // epochs out of range typed ahead at once, then 1500.  Each row drawn is
+  // its line of the screen, the oldest dropped past the 1000 kept.  (The
+  // Linux program's screen is not compared: at a Linux terminal, how the
+  // echo of keys typed ahead falls between the program's records is a
+  // matter of time.)
+  lines_scrolled_off_the_top_are_kept_to_a_limit: {
+    input: "insertText",
+    linux: false,
+    finalLine: (lines) => lines.includes("Stop - Program terminated."),
+    steps: [step(["2500\n".repeat(600) + "1500\n"])],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.deepEqual(run.lines.slice(-3), [PROMPT, "", "Stop - Program terminated."]);
+    },
+    afterRun: async (page) => {
+      const drawn = await page.evaluate(() => ({
+        rows: [...document.querySelectorAll(".terminal-rows > div")].map((row) => row.textContent),
+        lines: window.talvorinPage.terminal.screen.lines.map((line) => line.text),
+      }));
+      assert.equal(drawn.rows.length, 1000 + 25, "the rows kept");
+      assert.deepEqual(drawn.rows, drawn.lines);
+    },
+  },
+  // A window made narrower (a phone turned): the terminal takes as many
+  // columns as now fit and wraps its lines again; nothing scrolls
+  // sideways, and no text is lost or moved.
+  a_narrower_window_wraps_the_lines_again: {
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { run }) => {
+      await page.setViewportSize({ width: 390, height: 844 });
+      await page.waitForFunction(() => window.talvorinPage.terminal.columns < 80);
+      await checkNoSidewaysScroll(page);
+      const { columns, rows } = await page.evaluate(() => ({
+        columns: window.talvorinPage.terminal.columns,
+        rows: [...document.querySelectorAll(".terminal-rows > div")].map((row, index) =>
+          [row.textContent, window.talvorinPage.terminal.screen.lines[index].wrapped]),
+      }));
+      assert.ok(columns >= 40, `${columns} columns`);
+      const lines = [];
+      let open = "";
+      for (const [text, wrapped] of rows) {
+        assert.ok([...text].length <= columns, `a row wider than the screen: ${text}`);
+        open += text;
+        if (wrapped) continue;
+        lines.push(open.trimEnd());
+        open = "";
+      }
+      const shown = (list) => list.filter((text) => text !== "");
+      assert.deepEqual(shown(lines), shown(run.lines));
+    },
+  },
   // A phone's width: the terminal as wide as fits, records wrapped at its
   // width as at a terminal of that size, nothing scrolled sideways.
   phone_360_wide_bad_value: {
@@ -755,8 +808,9 @@ async function runCase(args, name) {
       }
       const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
       const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
-      compareRuns({ ...web, ...screen }, linux, testCase, demoReport(args, testCase));
-      if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run: web });
+      const run = { ...web, ...screen };
+      compareRuns(run, linux, testCase, demoReport(args, testCase));
+      if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run });
     } finally {
       await web.context.close();
     }

@@ -109,12 +109,13 @@ export class KeyboardInput {
   }
 
   // The bytes of a key that is no text, or null: its text comes as input
-  // (or the browser has it: a paste, a copy).
+  // (or the browser has it: a paste, a copy, a shortcut of the system's).
   keySequence(event) {
     if (event.metaKey) return null;
     if (event.ctrlKey && !event.altKey) {
-      // Ctrl-V and Ctrl-Shift-V paste, as the browser does.
-      if (event.key.toLowerCase() === "v") return null;
+      // Ctrl-Shift-V pastes, as at a Linux terminal's window; Ctrl-V is
+      // byte 22.
+      if (event.key === "V" && event.shiftKey) return null;
       const control = controlCharacter(event.key);
       if (control !== null) return control;
     }
