@@ -58,7 +58,7 @@ const CASES = {
     size: "10x4", writes: [raw("a\xc3"), raw("\xa9\xe2\x82"), raw("\xac\xff"), "b"],
   },
   "wide characters take two columns; one that ends at the margin leaves a wrap pending": {
-    size: "20x4", writes: ["\u4e2d\u6587\uff71\uff21\ud55c\u{1f600}\u2705\u2603\u3000\u4dc0x\r\n", "012345678901234567\u5b57X"],
+    size: "20x4", writes: ["\u4e2d\u6587\uff71\uff21\ud55c\u{1f600}\u2705\u2603\u3000\u4dc0\u{1f1e6}x\r\n", "012345678901234567\u5b57X"],
   },
   "a wide character at the last column goes to the next line": {
     // pyte puts it in the last column, half of it off the screen.
