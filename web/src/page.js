@@ -17,9 +17,11 @@ const FONT_FAMILY = "monospace";
 
 const element = (id) => document.getElementById(id);
 
-// The width of one column of the terminal's font at `size` pixels (a run
-// of W's), and the room its scrollbar takes, in one measure.
-function measureTerminal(size) {
+// What the terminal is fitted to, in one measure (one layout of the
+// page): the pixels the terminal's box has for it (its parent's width less
+// the box's padding), the width of one column of its font at `size` pixels
+// (a run of W's), and the room its scrollbar takes.
+function measureTerminal(box, size) {
   const probe = document.createElement("div");
   probe.className = "terminal";
   probe.style.cssText = `position:absolute;visibility:hidden;height:2em;font-family:${FONT_FAMILY};font-size:${size}px`;
@@ -28,19 +30,24 @@ function measureTerminal(size) {
   run.textContent = "W".repeat(32);
   probe.append(run);
   document.body.append(probe);
-  const measured = { column: run.getBoundingClientRect().width / 32, scrollbar: probe.offsetWidth - probe.clientWidth };
+  const style = getComputedStyle(box);
+  const measured = {
+    available: box.parentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    column: run.getBoundingClientRect().width / 32,
+    scrollbar: probe.offsetWidth - probe.clientWidth,
+  };
   probe.remove();
   return measured;
 }
 
-// The columns and the font size for a terminal `available` pixels wide.
-function fitTerminal(available) {
-  const { column, scrollbar } = measureTerminal(FONT_SIZE);
+// The columns and the font size for the terminal in `box`.
+function fitTerminal(box) {
+  const { available, column, scrollbar } = measureTerminal(box, FONT_SIZE);
   const room = available - scrollbar;
   const columns = Math.floor(room / column);
   if (columns >= FEWEST_COLUMNS) return { columns: Math.min(columns, COLUMNS), fontSize: FONT_SIZE };
   let fontSize = FONT_SIZE - 1;
-  while (fontSize > SMALLEST_FONT_SIZE && FEWEST_COLUMNS * measureTerminal(fontSize).column > room) --fontSize;
+  while (fontSize > SMALLEST_FONT_SIZE && FEWEST_COLUMNS * measureTerminal(box, fontSize).column > room) --fontSize;
   return { columns: FEWEST_COLUMNS, fontSize };
 }
 
@@ -85,10 +92,7 @@ class Page {
   }
 
   terminalSize() {
-    const box = element("terminal");
-    const style = getComputedStyle(box);
-    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    return fitTerminal(box.parentElement.clientWidth - padding);
+    return fitTerminal(element("terminal"));
   }
 
   // A change of the window's width (a phone turned) refits the terminal,
@@ -160,7 +164,9 @@ class Page {
     this.fileView.runStarts();
     this.terminal.reset();
     this.transcript.clear();
-    this.terminal.focus();
+    // The focus is given as the next frame is drawn: giving it lays the
+    // page out, which that frame does anyway.
+    requestAnimationFrame(() => this.terminal.focus());
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
     // The program is compiled once, for every run; keys typed meanwhile
     // are kept for the first run's reads, as a terminal keeps them.

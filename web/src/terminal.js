@@ -34,7 +34,8 @@ export class Terminal {
     return this.screen.rows;
   }
 
-  // The cursor on the screen: { row, column }, the screen's top row 0.
+  // The cursor on the screen: { row, column }, the screen's top row 0 (the
+  // column is the number of columns while a wrap is pending).
   get cursor() {
     return this.screen.cursor;
   }
@@ -133,13 +134,17 @@ export class Terminal {
     const lines = this.screen.lines;
     if (!this.keepDrawnRows(lines)) this.redrawAll(lines);
     const cursorLine = lines.length - this.rows + this.cursor.row;
+    // A wrap pending at the right margin leaves the cursor past the last
+    // column: it is drawn on that column.
+    const cursorColumn = Math.min(this.cursor.column, this.columns - 1);
     lines.forEach((line, index) => {
       const drawn = this.drawn[index];
-      const cursor = index === cursorLine ? this.cursor.column : null;
+      const cursor = index === cursorLine ? cursorColumn : null;
       if (drawn.version !== line.version || drawn.cursor !== cursor) this.drawLine(drawn, line, cursor);
     });
-    this.placeInput(cursorLine);
-    if (this.followOutput) this.element.scrollTop = this.element.scrollHeight;
+    this.placeInput(cursorLine, cursorColumn);
+    // Only with lines above the screen is there anything to scroll.
+    if (this.followOutput && lines.length > this.rows) this.element.scrollTop = this.element.scrollHeight;
     const callbacks = this.afterDraw;
     this.afterDraw = [];
     for (const callback of callbacks) callback();
@@ -192,9 +197,9 @@ export class Terminal {
 
   // The textarea sits on the cursor's cell, where an input method shows
   // what it composes.
-  placeInput(cursorLine) {
+  placeInput(cursorLine, cursorColumn) {
     const style = this.textarea.style;
     style.top = `${cursorLine * LINE_HEIGHT}em`;
-    style.left = `${Math.min(this.cursor.column, this.columns - 1)}ch`;
+    style.left = `${cursorColumn}ch`;
   }
 }
