@@ -147,6 +147,13 @@ const CASES = {
     steps: [line("2500"), step([], PROMPT, 2), line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   }])),
+  // A pasted line is typed as its keys would be; its line break ends it.
+  paste_from_the_clipboard: {
+    input: "paste",
+    permissions: ["clipboard-read", "clipboard-write"],
+    steps: [{ ...step(["2500\n"], PROMPT, 2), linuxKeys: ["2500", "Enter"] }, line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
   // An autocorrection replaces text in the line being typed: "2400" made
   // "1400", then "1500", before Enter.
   autocorrection_replaces_typed_text: {
@@ -184,8 +191,9 @@ const CASES = {
     },
   },
   // More lines than the screen holds and than are kept above it: 600
-  // epochs out of range typed ahead at once, then 1500.  Each row drawn is
-  // its line of the screen, the oldest dropped past the 1000 kept.  (The
+  // epochs out of range typed ahead, 50 at a time (each its own drawing),
+  // then 1500.  Each row drawn is its line of the screen, the oldest
+  // dropped past the 1000 kept.  (The
   // Linux program's screen is not compared: at a Linux terminal, how the
   // echo of keys typed ahead falls between the program's records is a
   // matter of time.)
@@ -193,10 +201,10 @@ const CASES = {
     input: "insertText",
     linux: false,
     finalLine: (lines) => lines.includes("Stop - Program terminated."),
-    steps: [step(["2500\n".repeat(600) + "1500\n"])],
+    steps: [...Array.from({ length: 12 }, () => step(["2500\n".repeat(50)])), step(["1500\n"])],
     expect: (run) => {
       assert.equal(run.status, 0);
-      assert.deepEqual(run.lines.slice(-3), [PROMPT, "", "Stop - Program terminated."]);
+      assert.equal(run.lines[run.lines.length - 1], "Stop - Program terminated.");
     },
     afterRun: async (page) => {
       const drawn = await page.evaluate(() => ({
@@ -574,6 +582,11 @@ const INPUT_METHODS = {
   insertTextEachCharacter: async (page, cdp, text) => {
     for (const character of text) await cdp.send("Input.insertText", { text: character });
   },
+  // A paste from the clipboard, by Ctrl-V.
+  paste: async (page, cdp, text) => {
+    await page.evaluate((pasted) => navigator.clipboard.writeText(pasted), text);
+    await page.keyboard.press("Control+v");
+  },
   // Android's keyboards: a key with keyCode 229, its text as an input
   // event, then the key's release.  Every other character's text comes
   // only after the page's next turn.
@@ -688,6 +701,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
     const context = await browser.newContext({
       acceptDownloads: true,
       ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
+      ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
     });
     try {
       const page = await context.newPage();

@@ -113,9 +113,9 @@ export class KeyboardInput {
   keySequence(event) {
     if (event.metaKey) return null;
     if (event.ctrlKey && !event.altKey) {
-      // Ctrl-Shift-V pastes, as at a Linux terminal's window; Ctrl-V is
-      // byte 22.
-      if (event.key === "V" && event.shiftKey) return null;
+      // Ctrl-V pastes, as everywhere in a browser (and Ctrl-Shift-V, as
+      // in a terminal's window).
+      if (event.key.toLowerCase() === "v") return null;
       const control = controlCharacter(event.key);
       if (control !== null) return control;
     }

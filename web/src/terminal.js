@@ -24,6 +24,7 @@ export class Terminal {
     this.drawPending = false;
     this.afterDraw = [];  // callbacks of writes waiting for the next drawing
     this.followOutput = true;  // the view kept at the screen's bottom as lines come
+    this.inputPlace = null;  // the cell the textarea was put on
   }
 
   get columns() {
@@ -197,7 +198,12 @@ export class Terminal {
 
   // The textarea sits on the cursor's cell, where an input method shows
   // what it composes.
+  // It is moved only when the cursor has moved: a move makes the browser
+  // lay the page out again as the next key is typed.
   placeInput(cursorLine, cursorColumn) {
+    const place = `${cursorLine} ${cursorColumn}`;
+    if (place === this.inputPlace) return;
+    this.inputPlace = place;
     const style = this.textarea.style;
     style.top = `${cursorLine * LINE_HEIGHT}em`;
     style.left = `${cursorColumn}ch`;
