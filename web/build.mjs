@@ -73,7 +73,6 @@ if (/<\/script/i.test(script)) throw new Error("build.mjs: the script would end 
 
 const read = (path) => readFileSync(path, "utf8");
 const page = read(join(here, "src/page.html"))
-  .replace("/*TERMINAL_STYLE*/", () => read(join(modules, "@xterm/xterm/css/xterm.css")))
   .replace("/*PAGE_STYLE*/", () => read(join(here, "src/page.css")))
   .replace("<!--EMBEDDED_FILES-->", () => embeddedElements)
   .replace("/*PAGE_SCRIPT*/", () => script);

@@ -1,30 +1,31 @@
 // The page's Content-Security-Policy: nothing may be fetched, shown, framed
 // or sent from anywhere, so the page can keep its word that nothing leaves
 // the user's computer.  What the page itself needs is allowed: its own
-// inline scripts (by their hashes), the WebAssembly they compile, and the
-// styles it and the terminal set.  The policy goes into the page's
+// inline scripts and its style sheet (by their hashes), and the
+// WebAssembly its script compiles.  The script sets styles through the
+// elements' style properties, which a policy does not hold back.  The policy goes into the page's
 // <meta http-equiv="Content-Security-Policy" content="CONTENT_SECURITY_POLICY">.
 import { createHash } from "node:crypto";
 
 const PLACEHOLDER = "CONTENT_SECURITY_POLICY";
 
-// The hashes of the page's scripts that run: the <script> elements without
-// a type.  Those of a data type (the embedded files) are never run.
-function scriptHashes(page) {
-  const hashes = [];
-  for (const [, text] of page.matchAll(/<script>([\s\S]*?)<\/script>/g)) {
-    hashes.push(`'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`);
+// The hashes of the texts of the page's elements of one kind: the scripts
+// that run (<script> without a type: those of a data type, the embedded
+// files, are never run) or the style sheets (<style>).
+function hashes(page, tag, pattern) {
+  const found = [];
+  for (const [, text] of page.matchAll(pattern)) {
+    found.push(`'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`);
   }
-  if (hashes.length === 0) throw new Error("content_security_policy.mjs: the page has no script");
-  return hashes;
+  if (found.length === 0) throw new Error(`content_security_policy.mjs: the page has no ${tag}`);
+  return found.join(" ");
 }
 
 export function contentSecurityPolicy(page) {
   return [
     "default-src 'none'",
-    `script-src ${scriptHashes(page).join(" ")} 'wasm-unsafe-eval'`,
-    // xterm.js writes its own <style> elements and style attributes.
-    "style-src 'unsafe-inline'",
+    `script-src ${hashes(page, "script", /<script>([\s\S]*?)<\/script>/g)} 'wasm-unsafe-eval'`,
+    `style-src ${hashes(page, "style", /<style>([\s\S]*?)<\/style>/g)}`,
     "form-action 'none'",
     "base-uri 'none'",
   ].join("; ");

@@ -58,7 +58,9 @@ function watch(prompt) {
   document.addEventListener("DOMContentLoaded", () => mark("script"), { capture: true });
   window.addEventListener("keydown", () => mark("firstKey"), { capture: true });
   new MutationObserver(() => {
-    const rows = document.querySelector(".xterm-rows");
+    // The terminal's rows (".xterm-rows": those of pages built before the
+    // page had a terminal of its own, for comparisons with them).
+    const rows = document.querySelector(".terminal-rows, .xterm-rows");
     if (rows && rows.textContent.includes(prompt)) mark("prompt");
     const report = document.getElementById("report");
     if (at.firstKey !== undefined && report && !report.hidden) mark("report");

@@ -36,7 +36,7 @@ try {
     // clock, whose origin is the start of the navigation.
     await page.addInitScript((prompt) => {
       new MutationObserver((_, observer) => {
-        const rows = document.querySelector(".xterm-rows");
+        const rows = document.querySelector(".terminal-rows");
         if (rows && rows.textContent.includes(prompt)) {
           window.promptShownAt = performance.now();
           observer.disconnect();

@@ -25,10 +25,11 @@ import {
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
 
-// The page's screen as the DOM renderer shows it, row by row.
+// The page's screen as it shows it, row by row: the terminal's last rows
+// (those above them have scrolled off its top).
 function screenLines(driver) {
-  return driver.evaluate(() => [...document.querySelectorAll(".xterm-rows > div")]
-    .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()));
+  return driver.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
+    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd()));
 }
 
 async function waitFor(driver, what, test) {
@@ -95,8 +96,8 @@ async function finalScreen(driver, done) {
     const lines = await screenLines(driver);
     while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
     const cursor = await driver.evaluate(() => {
-      const active = window.talvorinPage.terminal.buffer.active;
-      return [active.cursorY, active.cursorX];
+      const { row, column } = window.talvorinPage.terminal.cursor;
+      return [row, column];
     });
     if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await pause(20);
@@ -120,7 +121,7 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
   }
   await waitFor(driver, "the checker's findings", checkShown);
   const checked = await driver.evaluate(shownFindings);
-  await driver.click(".xterm");
+  await driver.click(".terminal");
   for (const s of testCase.steps) {
     await press(driver, s.keys);
     if (s.text) await waitForText(driver, s.text, s.times);

@@ -147,6 +147,13 @@ const CASES = {
     steps: [line("2500"), step([], PROMPT, 2), line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   }])),
+  // A pasted line is typed as its keys would be; its line break ends it.
+  paste_from_the_clipboard: {
+    input: "paste",
+    permissions: ["clipboard-read", "clipboard-write"],
+    steps: [{ ...step(["2500\n"], PROMPT, 2), linuxKeys: ["2500", "Enter"] }, line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
   // An autocorrection replaces text in the line being typed: "2400" made
   // "1400", then "1500", before Enter.
   autocorrection_replaces_typed_text: {
@@ -176,11 +183,65 @@ const CASES = {
     ],
     expect: (run) => assert.equal(run.status, 0),
     afterRun: async (page) => {
-      await page.locator(".xterm").click();
+      await page.locator(".terminal").click();
       await moveFocus(page, [["Tab", "report"], ["Tab", "run-again"], ["Shift+Tab", "report"], ["Shift+Tab", "terminal"]]);
       const help = await page.locator("#keyboard-help").textContent();
       assert.match(help, /a TAB cannot be typed/);
       assert.match(help, /back into the terminal/);
+    },
+  },
+  // More lines than the screen holds and than are kept above it: 600
+  // epochs out of range typed ahead, 50 at a time (each its own drawing),
+  // then 1500.  Each row drawn is its line of the screen, the oldest
+  // dropped past the 1000 kept.  (The
+  // Linux program's screen is not compared: at a Linux terminal, how the
+  // echo of keys typed ahead falls between the program's records is a
+  // matter of time.)
+  lines_scrolled_off_the_top_are_kept_to_a_limit: {
+    input: "insertText",
+    linux: false,
+    finalLine: (lines) => lines.includes("Stop - Program terminated."),
+    steps: [...Array.from({ length: 12 }, () => step(["2500\n".repeat(50)])), step(["1500\n"])],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.lines[run.lines.length - 1], "Stop - Program terminated.");
+    },
+    afterRun: async (page) => {
+      const drawn = await page.evaluate(() => ({
+        rows: [...document.querySelectorAll(".terminal-rows > div")].map((row) => row.textContent),
+        lines: window.talvorinPage.terminal.screen.lines.map((line) => line.text),
+      }));
+      assert.equal(drawn.rows.length, 1000 + 25, "the rows kept");
+      assert.deepEqual(drawn.rows, drawn.lines);
+    },
+  },
+  // A window made narrower (a phone turned): the terminal takes as many
+  // columns as now fit and wraps its lines again; nothing scrolls
+  // sideways, and no text is lost or moved.
+  a_narrower_window_wraps_the_lines_again: {
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { run }) => {
+      await page.setViewportSize({ width: 390, height: 844 });
+      await page.waitForFunction(() => window.talvorinPage.terminal.columns < 80);
+      await checkNoSidewaysScroll(page);
+      const { columns, rows } = await page.evaluate(() => ({
+        columns: window.talvorinPage.terminal.columns,
+        rows: [...document.querySelectorAll(".terminal-rows > div")].map((row, index) =>
+          [row.textContent, window.talvorinPage.terminal.screen.lines[index].wrapped]),
+      }));
+      assert.ok(columns >= 40, `${columns} columns`);
+      const lines = [];
+      let open = "";
+      for (const [text, wrapped] of rows) {
+        assert.ok([...text].length <= columns, `a row wider than the screen: ${text}`);
+        open += text;
+        if (wrapped) continue;
+        lines.push(open.trimEnd());
+        open = "";
+      }
+      const shown = (list) => list.filter((text) => text !== "");
+      assert.deepEqual(shown(lines), shown(run.lines));
     },
   },
   // A phone's width: the terminal as wide as fits, records wrapped at its
@@ -218,7 +279,7 @@ const CASES = {
     afterRun: async (page, { args, linux }) => {
       await checkAccessibility(page, args, "after a run");
       await checkRecordsTold(page);
-      await checkAccessibilityTree(page, expectedRecords(linux, ["2500", "1500"]));
+      await checkAccessibilityTree(page, linux.lines, expectedRecords(linux, ["2500", "1500"]));
       await checkPlotContrast(page);
     },
   },
@@ -254,7 +315,7 @@ const CASES = {
   // cancelled, or the browser would open the file instead.
   dragover_is_cancelled: {
     atLoad: async (page) => {
-      const cancelled = await page.evaluate(() => ["body", "h1", "#terminal", ".xterm-helper-textarea", "#run-again"]
+      const cancelled = await page.evaluate(() => ["body", "h1", "#terminal", ".terminal-input", "#run-again"]
         .map((selector) => [selector, !document.querySelector(selector).dispatchEvent(
           new DragEvent("dragover", { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true }))]));
       assert.deepEqual(cancelled.filter(([, done]) => !done), [], "dragovers not cancelled");
@@ -290,16 +351,6 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
-};
-
-// axe-core's items for review inside xterm's own `.xterm` subtree, with
-// the reason each is no fault of the page; anywhere else, an item for
-// review fails the test as a violation does.
-const XTERM_REVIEW = {
-  // The screen's rows: xterm's viewport (the scrolling layer) lies over
-  // them, so axe cannot tell their background; the terminal is white on
-  // black, the default theme's colours.
-  "color-contrast": "the rows' background is hidden under xterm's viewport",
 };
 
 // axe-core's items for review in the plot's panels, with the reason: axe
@@ -346,7 +397,6 @@ async function checkAccessibility(page, args, when) {
     const describe = (item) => item.nodes.map((node) => ({
       rule: item.id,
       target: node.target.join(" "),
-      inTerminal: Boolean(document.querySelector(node.target[0])?.closest(".xterm")),
       inPlot: Boolean(document.querySelector(node.target.join(" "))?.closest("#plot-panels svg")),
       scrolled: Boolean(document.querySelector(node.target.join(" "))?.closest(".scrolls")),
       why: node.failureSummary ?? "",
@@ -354,8 +404,7 @@ async function checkAccessibility(page, args, when) {
     return { violations: results.violations.flatMap(describe), review: results.incomplete.flatMap(describe) };
   }, source);
   assert.deepEqual(found.violations, [], `axe-core's violations ${when}`);
-  const unexplained = found.review.filter((item) => !(item.inTerminal && item.rule in XTERM_REVIEW)
-    && !(item.inPlot && item.rule in PLOT_REVIEW)
+  const unexplained = found.review.filter((item) => !(item.inPlot && item.rule in PLOT_REVIEW)
     && !(item.scrolled && item.rule in SCROLLED_REVIEW && SCROLLED_REVIEW[item.rule].some((why) => item.why.includes(why))));
   assert.deepEqual(unexplained, [], `axe-core's items for review ${when}`);
 }
@@ -388,7 +437,7 @@ function recordTimes(page) {
     const terminal = document.getElementById("terminal");
     new MutationObserver(() => {
       const counts = new Map();
-      for (const row of terminal.querySelectorAll(".xterm-rows > div")) {
+      for (const row of terminal.querySelectorAll(".terminal-rows > div")) {
         const text = row.textContent.replace(/\u00a0/g, " ").trim();
         if (text) counts.set(text, (counts.get(text) ?? 0) + 1);
       }
@@ -466,10 +515,11 @@ async function checkNothingLeaves(page) {
   }
 }
 
-// The page's screen as the DOM renderer shows it, row by row.
+// The page's screen as it shows it, row by row: the terminal's last rows
+// (those above them have scrolled off its top).
 function screenLines(page) {
-  return page.evaluate(() => [...document.querySelectorAll(".xterm-rows > div")]
-    .map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()));
+  return page.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
+    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd()));
 }
 
 async function waitForText(page, text, times) {
@@ -532,6 +582,11 @@ const INPUT_METHODS = {
   insertTextEachCharacter: async (page, cdp, text) => {
     for (const character of text) await cdp.send("Input.insertText", { text: character });
   },
+  // A paste from the clipboard, by Ctrl-V.
+  paste: async (page, cdp, text) => {
+    await page.evaluate((pasted) => navigator.clipboard.writeText(pasted), text);
+    await page.keyboard.press("Control+v");
+  },
   // Android's keyboards: a key with keyCode 229, its text as an input
   // event, then the key's release.  Every other character's text comes
   // only after the page's next turn.
@@ -569,17 +624,16 @@ async function press(page, keys, input = "keys", cdp = null) {
 }
 
 // What the accessibility tree holds: the terminal a named region with
-// the screen's rows and its input (described by the help on the keyboard),
-// each record the program wrote in the page's log, the status
-// line's end of the run.
-async function checkAccessibilityTree(page, records) {
-  // The terminal: xterm's accessible copy of the screen's rows (a second
-  // behind the screen) and its input, the screen's text nowhere else.
+// the screen's text and its input (described by the help on the keyboard),
+// each record the program wrote in the page's log, the status line's end
+// of the run.
+async function checkAccessibilityTree(page, screen, records) {
+  // The terminal: the screen's rows, in their order, and its input.
   const region = page.getByRole("region", { name: "The program's terminal" });
-  await region.getByRole("listitem").filter({ hasText: "Stop - Program terminated." }).waitFor({ state: "attached", timeout: DEADLINE });
   const terminal = await region.ariaSnapshot();
   const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
-  assert.deepEqual(parts, ["- list:", '- textbox "Terminal input"'], terminal);
+  const shown = screen.join(" ").replace(/\s+/g, " ").trim();
+  assert.deepEqual(parts, [`- text: ${JSON.stringify(shown)}`, '- textbox "Terminal input"'], terminal);
   // The terminal's input is described by the page's help on the keyboard.
   const cdp = await page.context().newCDPSession(page);
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -647,6 +701,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
     const context = await browser.newContext({
       acceptDownloads: true,
       ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
+      ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
     });
     try {
       const page = await context.newPage();
@@ -675,7 +730,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
         checked = await page.evaluate(shownFindings);
       }
-      await page.locator(".xterm").click();
+      await page.locator(".terminal").click();
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
           if (s.click) await page.click(s.click);
@@ -706,8 +761,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         report = readFileSync(await download.path());
       }
       const size = await page.evaluate(() => {
-        const { cols, rows, options } = window.talvorinPage.terminal;
-        return { columns: cols, rows, fontSize: options.fontSize };
+        const { columns, rows, fontSize } = window.talvorinPage.terminal;
+        return { columns, rows, fontSize };
       });
       if (checked === null) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
@@ -738,8 +793,8 @@ async function finalScreen(page, done) {
     const lines = await screenLines(page);
     while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
     const cursor = await page.evaluate(() => {
-      const active = window.talvorinPage.terminal.buffer.active;
-      return [active.cursorY, active.cursorX];
+      const { row, column } = window.talvorinPage.terminal.cursor;
+      return [row, column];
     });
     if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await page.waitForTimeout(20);
@@ -767,8 +822,9 @@ async function runCase(args, name) {
       }
       const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
       const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
-      compareRuns({ ...web, ...screen }, linux, testCase, demoReport(args, testCase));
-      if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run: web });
+      const run = { ...web, ...screen };
+      compareRuns(run, linux, testCase, demoReport(args, testCase));
+      if (testCase.afterRun) await testCase.afterRun(web.page, { args, linux, run });
     } finally {
       await web.context.close();
     }

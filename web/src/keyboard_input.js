@@ -1,22 +1,60 @@
-// What the keyboards give the terminal: the keys xterm.js turns into the
-// bytes a terminal sends, and the text that on-screen keyboards, input
-// methods and autocorrection put into xterm's hidden textarea without a key
-// that xterm handles.  Each piece of text reaches the program's line once.
+// What the keyboards give the terminal, as the bytes a terminal sends for
+// the keys.  Each piece of text reaches the program's line once.
 //
-// With the screen reader's mode on, xterm leaves the keys it handles to
-// their default as well, so the textarea holds what was typed since the
-// last Enter: a screen reader reads it out.  Text that comes as an `input`
-// event alone (an `insertText` with no key, or after a keyCode-229 key) is
-// the page's to send; xterm sends none of it in that mode.  The page keeps
-// the textarea's text after its last line break a tail of the line being
-// typed, so an edit of it (an autocorrection that replaces a word, a
-// deletion) is made on the line as a terminal user would make it: the
-// changed characters erased, the new ones typed.
+// Keys that are no text (Enter, Backspace, the arrows, Ctrl and a letter)
+// are taken at their keydown.  Text of every kind (a hardware key's
+// character, an on-screen keyboard's word, an input method's composition,
+// a paste) is let into the hidden textarea and sent from there: the
+// textarea holds what was typed since the last Enter, a tail of the line
+// being typed, so a screen reader reads it out, and an edit of it (an
+// autocorrection that replaces a word, a deletion) is made on the line as a
+// terminal user would make it: the changed characters erased, the new ones
+// typed.
 //
 // Tab and Shift+Tab are the page's: they move the focus, as on every web
 // page, and type nothing; no TAB can be typed.
 
 const ERASE = "\x7f";  // what the Backspace key sends
+
+// The keys that send a sequence of their own.
+const KEY_SEQUENCES = {
+  Enter: "\r",
+  Backspace: ERASE,
+  Escape: "\x1b",
+  ArrowUp: "\x1b[A",
+  ArrowDown: "\x1b[B",
+  ArrowRight: "\x1b[C",
+  ArrowLeft: "\x1b[D",
+  Home: "\x1b[H",
+  End: "\x1b[F",
+  Insert: "\x1b[2~",
+  Delete: "\x1b[3~",
+  PageUp: "\x1b[5~",
+  PageDown: "\x1b[6~",
+  F1: "\x1bOP",
+  F2: "\x1bOQ",
+  F3: "\x1bOR",
+  F4: "\x1bOS",
+  F5: "\x1b[15~",
+  F6: "\x1b[17~",
+  F7: "\x1b[18~",
+  F8: "\x1b[19~",
+  F9: "\x1b[20~",
+  F10: "\x1b[21~",
+  F11: "\x1b[23~",
+  F12: "\x1b[24~",
+};
+
+// Ctrl and a key: the control character (Ctrl-@ to Ctrl-_, Ctrl-? the
+// erase), or null for a key that has none.
+function controlCharacter(key) {
+  if (key.length !== 1) return null;
+  if (key === "?") return ERASE;
+  if (key === " " || key === "2") return "\x00";
+  const code = key.toUpperCase().charCodeAt(0);
+  if (code >= 0x40 && code <= 0x5f) return String.fromCharCode(code & 0x1f);
+  return null;
+}
 
 // Characters of a string, as the line discipline erases them (code points).
 const characters = (text) => [...text].length;
@@ -29,56 +67,70 @@ function commonPrefixLength(a, b) {
   return length;
 }
 
-// xterm sends composed text itself, once the composition ends.
 const isComposition = (event) => event.isComposing || /Composition/.test(event.inputType);
 
 export class KeyboardInput {
-  // terminal: the xterm.js Terminal, opened; send(text): the text to the
-  // program's line, as the bytes a terminal sends.
-  constructor(terminal, send) {
-    this.terminal = terminal;
+  // textarea: the terminal's input; send(text): the keys' bytes to the
+  // program's line.
+  constructor(textarea, send) {
+    this.textarea = textarea;
     this.send = send;
-    this.textarea = terminal.textarea;
-    this.handlingKey = false;  // xterm is handling a key event now
-    this.keySent = false;  // xterm has sent the data of the key now down
-    this.before = null;  // the textarea's text as an edit found it
-    terminal.attachCustomKeyEventHandler((event) => this.passToTerminal(event));
-    terminal.onData((data) => this.terminalSent(data));
-    this.textarea.addEventListener("beforeinput", (event) => this.beforeEdit(event));
-    this.textarea.addEventListener("input", (event) => this.edited(event));
-  }
-
-  // Whether xterm is to handle a key event (false: the page's, or the
-  // browser's default).
-  passToTerminal(event) {
-    if (event.type === "keydown") this.keySent = false;
-    // What xterm sends before its handler returns is the key's data; what
-    // it sends later (a composition's text, at its next turn) is not.
-    this.handlingKey = true;
-    queueMicrotask(() => {
-      this.handlingKey = false;
+    this.before = null;  // the textarea's text as an edit, or a composition, found it
+    textarea.addEventListener("keydown", (event) => this.keyDown(event));
+    textarea.addEventListener("beforeinput", (event) => this.beforeEdit(event));
+    textarea.addEventListener("input", (event) => this.edited(event));
+    textarea.addEventListener("compositionstart", () => {
+      this.before = this.textarea.value;
     });
-    if (event.type === "keyup") {
-      this.keySent = false;
-      return event.key !== "Tab";
-    }
-    // Tab moves the focus; Ctrl-I, the same byte, types nothing either.
-    if (event.key === "Tab" || (event.ctrlKey && event.key.toLowerCase() === "i")) return false;
-    // A key whose text an input method gives afterwards in an `input`
-    // event (Android's keyboards, an input method between compositions):
-    // that event is the text, sent once, whenever it comes.  xterm would
-    // look for it in the textarea at its next turn, and miss what comes
-    // later.
-    if (event.type === "keydown" && event.keyCode === 229 && !event.isComposing) return false;
-    return true;
+    textarea.addEventListener("compositionend", () => this.composed());
   }
 
-  // xterm sent the data of a key, or of a composition.  A control
-  // character edits the line in a way the textarea does not show (Ctrl-U,
-  // an arrow's escape sequence): the textarea is emptied, an empty tail.
-  terminalSent(data) {
-    if (this.handlingKey) this.keySent = true;
-    if (/[\x00-\x1f]/.test(data)) this.textarea.value = "";
+  // Nothing typed: a fresh line.
+  clear() {
+    this.textarea.value = "";
+    this.before = null;
+  }
+
+  keyDown(event) {
+    // A key whose text an input method gives afterwards in an `input`
+    // event (Android's keyboards, an input method composing): that event
+    // is the text, sent once, whenever it comes.
+    if (event.isComposing || event.keyCode === 229) return;
+    // Tab moves the focus; Ctrl-I, the same byte, types nothing.
+    if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) return;
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "i") {
+      event.preventDefault();
+      return;
+    }
+    const keys = this.keySequence(event);
+    if (keys === null) return;
+    event.preventDefault();
+    this.keyTyped(event.key, keys);
+  }
+
+  // The bytes of a key that is no text, or null: its text comes as input
+  // (or the browser has it: a paste, a copy, a shortcut of the system's).
+  keySequence(event) {
+    if (event.metaKey) return null;
+    if (event.ctrlKey && !event.altKey) {
+      // Ctrl-V pastes, as everywhere in a browser (and Ctrl-Shift-V, as
+      // in a terminal's window).
+      if (event.key.toLowerCase() === "v") return null;
+      const control = controlCharacter(event.key);
+      if (control !== null) return control;
+    }
+    return KEY_SEQUENCES[event.key] ?? null;
+  }
+
+  // The textarea follows the line: Backspace takes its last character,
+  // Enter ends the line, and any other control character edits the line
+  // in a way the textarea does not show (Ctrl-U, an arrow's sequence): it
+  // is left an empty tail.
+  keyTyped(key, keys) {
+    const value = this.textarea.value;
+    if (key === "Backspace") this.textarea.value = [...value].slice(0, -1).join("");
+    else this.textarea.value = "";
+    this.send(keys);
   }
 
   beforeEdit(event) {
@@ -86,31 +138,35 @@ export class KeyboardInput {
     this.before = this.textarea.value;
     // Backspace on an on-screen keyboard with nothing left in the textarea
     // still erases the line's last character.
-    const fromKeyboard = !this.keySent;
     const nothingToDelete = this.textarea.selectionStart === 0 && this.textarea.selectionEnd === 0;
-    if (fromKeyboard && event.inputType === "deleteContentBackward" && nothingToDelete) this.send(ERASE);
+    if (event.inputType === "deleteContentBackward" && nothingToDelete) this.send(ERASE);
   }
 
   edited(event) {
+    if (isComposition(event)) return;
     const before = this.before;
     this.before = null;
-    if (isComposition(event) || before === null) return;
-    const after = this.textarea.value;
-    if (!this.keySent) this.sendEdit(before, after);
-    this.keySent = false;
-    // A finished line is the program's: the textarea keeps the line now
-    // typed.
-    const lineBreak = after.lastIndexOf("\n");
-    if (lineBreak >= 0) this.textarea.value = after.slice(lineBreak + 1);
+    if (before !== null) this.sendEdit(before, this.textarea.value);
+  }
+
+  // A composition ended: its text, as it now stands in the textarea.
+  composed() {
+    const before = this.before;
+    this.before = null;
+    if (before !== null) this.sendEdit(before, this.textarea.value);
   }
 
   // The line's tail `before` becomes `after`: the characters after their
-  // common start erased, the rest of `after` typed (a line break as Enter).
+  // common start erased, the rest of `after` typed (a line break as
+  // Enter).  A finished line is the program's: the textarea keeps the line
+  // now typed.
   sendEdit(before, after) {
     const start = Math.max(commonPrefixLength(before, after), before.lastIndexOf("\n") + 1);
     const erased = characters(before.slice(start));
     const typed = after.slice(start).replace(/\r?\n/g, "\r");
     const keys = ERASE.repeat(erased) + typed;
+    const lineBreak = after.lastIndexOf("\n");
+    if (lineBreak >= 0) this.textarea.value = after.slice(lineBreak + 1);
     if (keys !== "") this.send(keys);
   }
 }

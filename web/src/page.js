@@ -1,11 +1,9 @@
 // The page: the program at a terminal, its coefficient file (the demo data
 // built in, or the user's own), and the report of the last run to take away.
-import { Terminal } from "@xterm/xterm";
-
 import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
 import { FileView } from "./file_view.js";
-import { KeyboardInput } from "./keyboard_input.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
+import { Terminal } from "./terminal.js";
 import { Transcript } from "./transcript.js";
 
 // The terminal is 80 columns wide where they fit; on a narrower screen (a
@@ -19,24 +17,37 @@ const FONT_FAMILY = "monospace";
 
 const element = (id) => document.getElementById(id);
 
-// The width of one column of the terminal's font at `size` pixels, as
-// xterm measures it: a run of W's.
-function columnWidth(size) {
-  const probe = document.createElement("span");
-  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font-family:${FONT_FAMILY};font-size:${size}px`;
-  probe.textContent = "W".repeat(32);
+// What the terminal is fitted to, in one measure (one layout of the
+// page): the pixels the terminal's box has for it (its parent's width less
+// the box's padding), the width of one column of its font at `size` pixels
+// (a run of W's), and the room its scrollbar takes.
+function measureTerminal(box, size) {
+  const probe = document.createElement("div");
+  probe.className = "terminal";
+  probe.style.cssText = `position:absolute;visibility:hidden;height:2em;font-family:${FONT_FAMILY};font-size:${size}px`;
+  const run = document.createElement("span");
+  run.style.whiteSpace = "pre";
+  run.textContent = "W".repeat(32);
+  probe.append(run);
   document.body.append(probe);
-  const width = probe.getBoundingClientRect().width / 32;
+  const style = getComputedStyle(box);
+  const measured = {
+    available: box.parentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    column: run.getBoundingClientRect().width / 32,
+    scrollbar: probe.offsetWidth - probe.clientWidth,
+  };
   probe.remove();
-  return width;
+  return measured;
 }
 
-// The columns and the font size for a terminal `available` pixels wide.
-function fitTerminal(available) {
-  const columns = Math.floor(available / columnWidth(FONT_SIZE));
+// The columns and the font size for the terminal in `box`.
+function fitTerminal(box) {
+  const { available, column, scrollbar } = measureTerminal(box, FONT_SIZE);
+  const room = available - scrollbar;
+  const columns = Math.floor(room / column);
   if (columns >= FEWEST_COLUMNS) return { columns: Math.min(columns, COLUMNS), fontSize: FONT_SIZE };
   let fontSize = FONT_SIZE - 1;
-  while (fontSize > SMALLEST_FONT_SIZE && FEWEST_COLUMNS * columnWidth(fontSize) > available) --fontSize;
+  while (fontSize > SMALLEST_FONT_SIZE && FEWEST_COLUMNS * measureTerminal(box, fontSize).column > room) --fontSize;
   return { columns: FEWEST_COLUMNS, fontSize };
 }
 
@@ -44,32 +55,20 @@ class Page {
   constructor() {
     const { columns, fontSize } = this.terminalSize();
     this.terminal = new Terminal({
-      cols: columns,
+      columns,
       rows: ROWS,
       scrollback: 1000,
-      cursorBlink: false,
       fontFamily: FONT_FAMILY,
       fontSize,
-      screenReaderMode: true,
     });
     this.terminal.open(element("terminal"));
-    // The page's own log tells a screen reader each record as it comes;
-    // xterm's live region would say the screen's text again, a second
-    // later, and hold it once more beside the screen's rows.
-    const liveRegion = this.terminal.element.querySelector(".live-region");
-    if (liveRegion) {
-      liveRegion.removeAttribute("aria-live");
-      liveRegion.setAttribute("aria-hidden", "true");
-    }
     // Told on coming into the terminal: Tab leaves it, and the way back.
     this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
     this.transcript = new Transcript(element("transcript"));
-    const type = (text) => {
+    this.terminal.onData((text) => {
       this.fileView.keyTyped();
       if (this.run) this.run.type(text);
-    };
-    this.terminal.onData(type);
-    this.keyboard = new KeyboardInput(this.terminal, type);
+    });
     window.addEventListener("resize", () => this.fitToWidth());
     // The demo data, unpacked once; a run is given it, or the user's own
     // file, as bytes or their promise.
@@ -93,18 +92,16 @@ class Page {
   }
 
   terminalSize() {
-    const box = element("terminal");
-    const style = getComputedStyle(box);
-    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    return fitTerminal(box.parentElement.clientWidth - padding);
+    return fitTerminal(element("terminal"));
   }
 
-  // A change of the window's width (a phone turned) refits the terminal;
-  // xterm rewraps what is on it.
+  // A change of the window's width (a phone turned) refits the terminal,
+  // which wraps what is on it again.
   fitToWidth() {
     const { columns, fontSize } = this.terminalSize();
-    if (fontSize !== this.terminal.options.fontSize) this.terminal.options.fontSize = fontSize;
-    if (columns !== this.terminal.cols) this.terminal.resize(columns, ROWS);
+    if (columns !== this.terminal.columns || fontSize !== this.terminal.fontSize) {
+      this.terminal.resize(columns, ROWS, fontSize);
+    }
   }
 
   acceptDroppedFiles() {
@@ -167,7 +164,9 @@ class Page {
     this.fileView.runStarts();
     this.terminal.reset();
     this.transcript.clear();
-    this.terminal.focus();
+    // The focus is given as the next frame is drawn: giving it lays the
+    // page out, which that frame does anyway.
+    requestAnimationFrame(() => this.terminal.focus());
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
     // The program is compiled once, for every run; keys typed meanwhile
     // are kept for the first run's reads, as a terminal keeps them.
