@@ -2,14 +2,14 @@
 // the keys.  Each piece of text reaches the program's line once.
 //
 // Keys that are no text (Enter, Backspace, the arrows, Ctrl and a letter)
-// are taken at their keydown.  Text of every kind (a hardware key's
-// character, an on-screen keyboard's word, an input method's composition,
-// a paste) is let into the hidden textarea and sent from there: the
-// textarea holds what was typed since the last Enter, a tail of the line
-// being typed, so a screen reader reads it out, and an edit of it (an
-// autocorrection that replaces a word, a deletion) is made on the line as a
-// terminal user would make it: the changed characters erased, the new ones
-// typed.
+// are taken at their keydown, and so is a hardware key's character.  Text
+// of every other kind (an on-screen keyboard's word, an input method's
+// composition, a paste) is let into the hidden textarea and sent from
+// there.  The textarea holds what was typed since the last Enter, a tail
+// of the line being typed, so a screen reader reads it out, and an edit of
+// it (an autocorrection that replaces a word, a deletion) is made on the
+// line as a terminal user would make it: the changed characters erased,
+// the new ones typed.
 //
 // Tab and Shift+Tab are the page's: they move the focus, as on every web
 // page, and type nothing; no TAB can be typed.
@@ -103,9 +103,21 @@ export class KeyboardInput {
       return;
     }
     const keys = this.keySequence(event);
-    if (keys === null) return;
-    event.preventDefault();
-    this.keyTyped(event.key, keys);
+    if (keys !== null) {
+      event.preventDefault();
+      this.keyTyped(event.key, keys);
+      return;
+    }
+    // A character key without a modifier is its character, sent at once and
+    // added to the textarea's tail by the page: the browser's own editing
+    // of the textarea (a command, and a layout of the page, for each key)
+    // is saved.  Other text (with Alt or AltGr, a dead key's, an input
+    // method's) comes as input.
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && [...event.key].length === 1) {
+      event.preventDefault();
+      this.textarea.value += event.key;
+      this.send(event.key);
+    }
   }
 
   // The bytes of a key that is no text, or null: its text comes as input

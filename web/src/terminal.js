@@ -54,10 +54,18 @@ export class Terminal {
                                  ["spellcheck", "false"], ["rows", "1"]]) {
       textarea.setAttribute(name, value);
     }
-    element.append(rows, textarea);
+    // The textarea's place on the cursor's cell is set in the terminal's
+    // own units (its font's em and ch); the textarea itself has a font of
+    // 16 px, below which a phone's browser zooms the page into an input it
+    // gives the focus to.
+    const inputPlace = document.createElement("div");
+    inputPlace.className = "terminal-input-place";
+    inputPlace.append(textarea);
+    element.append(rows, inputPlace);
     parent.append(element);
     this.element = element;
     this.rowsElement = rows;
+    this.inputPlaceElement = inputPlace;
     this.textarea = textarea;
     this.applySize();
     this.keyboard = new KeyboardInput(textarea, (text) => this.send(text));
@@ -204,7 +212,7 @@ export class Terminal {
     const place = `${cursorLine} ${cursorColumn}`;
     if (place === this.inputPlace) return;
     this.inputPlace = place;
-    const style = this.textarea.style;
+    const style = this.inputPlaceElement.style;
     style.top = `${cursorLine * LINE_HEIGHT}em`;
     style.left = `${cursorColumn}ch`;
   }
