@@ -157,6 +157,20 @@ export const MAIN_CASES = {
   },
 };
 
+// Run in the page: the screen's lines as the page shows them, without
+// their trailing blanks (the terminal's last rows: those above them have
+// scrolled off its top).
+export function shownScreen() {
+  return [...document.querySelectorAll(".terminal-rows > div")]
+    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd());
+}
+
+// Run in the page: the terminal's cursor, [row, column].
+export function shownCursor() {
+  const { row, column } = window.talvorinPage.terminal.cursor;
+  return [row, column];
+}
+
 // Run in the page: whether the checker's findings on the file the program
 // runs on are shown (its check has ended).
 export function checkShown() {

@@ -20,17 +20,12 @@ import { parseArgs } from "node:util";
 
 import {
   DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, runCases, runLinux,
-  sameScreen, shownFindings, shownRun,
+  sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
 } from "./page_cases.mjs";
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
 
-// The page's screen as it shows it, row by row: the terminal's last rows
-// (those above them have scrolled off its top).
-function screenLines(driver) {
-  return driver.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
-    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd()));
-}
+const screenLines = (driver) => driver.evaluate(shownScreen);
 
 async function waitFor(driver, what, test) {
   const deadline = Date.now() + DEADLINE;
@@ -95,10 +90,7 @@ async function finalScreen(driver, done) {
   for (;;) {
     const lines = await screenLines(driver);
     while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
-    const cursor = await driver.evaluate(() => {
-      const { row, column } = window.talvorinPage.terminal.cursor;
-      return [row, column];
-    });
+    const cursor = await driver.evaluate(shownCursor);
     if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await pause(20);
   }

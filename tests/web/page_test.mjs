@@ -23,7 +23,8 @@ import { parseArgs } from "node:util";
 
 import {
   DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkShown, compareRuns, decimalCommaCoefficients,
-  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownFindings, shownRun, step,
+  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
+  step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -515,12 +516,7 @@ async function checkNothingLeaves(page) {
   }
 }
 
-// The page's screen as it shows it, row by row: the terminal's last rows
-// (those above them have scrolled off its top).
-function screenLines(page) {
-  return page.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
-    .slice(-window.talvorinPage.terminal.rows).map((row) => row.textContent.trimEnd()));
-}
+const screenLines = (page) => page.evaluate(shownScreen);
 
 async function waitForText(page, text, times) {
   const deadline = Date.now() + DEADLINE;
@@ -792,10 +788,7 @@ async function finalScreen(page, done) {
   for (;;) {
     const lines = await screenLines(page);
     while (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
-    const cursor = await page.evaluate(() => {
-      const { row, column } = window.talvorinPage.terminal.cursor;
-      return [row, column];
-    });
+    const cursor = await page.evaluate(shownCursor);
     if (done(lines, cursor) || Date.now() > deadline) return { lines, cursor };
     await page.waitForTimeout(20);
   }

@@ -82,7 +82,7 @@ export class KeyboardInput {
     textarea.addEventListener("compositionstart", () => {
       this.before = this.textarea.value;
     });
-    textarea.addEventListener("compositionend", () => this.composed());
+    textarea.addEventListener("compositionend", () => this.editEnded());
   }
 
   // Nothing typed: a fresh line.
@@ -155,14 +155,12 @@ export class KeyboardInput {
   }
 
   edited(event) {
-    if (isComposition(event)) return;
-    const before = this.before;
-    this.before = null;
-    if (before !== null) this.sendEdit(before, this.textarea.value);
+    if (!isComposition(event)) this.editEnded();
   }
 
-  // A composition ended: its text, as it now stands in the textarea.
-  composed() {
+  // An edit, or a composition, has ended: its text, as it now stands in
+  // the textarea.
+  editEnded() {
     const before = this.before;
     this.before = null;
     if (before !== null) this.sendEdit(before, this.textarea.value);
