@@ -34,17 +34,35 @@ function(talvorin_wine_launcher script prefix)
   message(STATUS "Creating the Wine prefix ${prefix}")
   set(as_user)
   if(ARGC GREATER 2)
-    file(MAKE_DIRECTORY ${prefix})
-    execute_process(COMMAND chown ${ARGV2}:${ARGV2} ${prefix})
     set(as_user setpriv --reuid=${ARGV2} --regid=${ARGV2} --clear-groups)
   endif()
-  execute_process(COMMAND ${as_user} ${script} wineboot --init
-                  RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
-  execute_process(COMMAND ${as_user} ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix}
-                          ${TALVORIN_WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
-  if(NOT booted EQUAL 0 OR NOT EXISTS "${prefix}/system.reg")
-    message(FATAL_ERROR "wineboot could not create ${prefix}")
-  endif()
+  # wineboot is tried up to three times, on a new prefix each time: a fresh
+  # machine's first boot can fail while it is still loading Wine's files.
+  # Each failure shows what wineboot said on the configure's output.
+  foreach(attempt 1 2 3)
+    file(REMOVE_RECURSE ${prefix})
+    file(MAKE_DIRECTORY ${prefix})
+    if(ARGC GREATER 2)
+      execute_process(COMMAND chown ${ARGV2}:${ARGV2} ${prefix})
+    endif()
+    execute_process(COMMAND ${as_user} ${script} wineboot --init
+                    RESULT_VARIABLE booted OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    # The server writes the registry as it ends: -k ends it, -w waits for that.
+    foreach(option -k -w)
+      execute_process(COMMAND ${as_user} ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix}
+                              ${TALVORIN_WINESERVER} ${option} OUTPUT_QUIET ERROR_QUIET)
+    endforeach()
+    if(EXISTS "${prefix}/system.reg")
+      set(registry "written")
+      if(booted EQUAL 0)
+        return()
+      endif()
+    else()
+      set(registry "not written")
+    endif()
+    message(STATUS "wineboot, attempt ${attempt}: status ${booted}, registry ${registry}\n${said}")
+  endforeach()
+  message(FATAL_ERROR "wineboot could not create ${prefix}")
 endfunction()
 
 set(TALVORIN_WINE_RUN "${CMAKE_BINARY_DIR}/wine/run")
