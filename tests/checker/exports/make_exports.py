@@ -26,6 +26,32 @@ holding the file as KVR_coeff_00.inp, with "1500" on its standard input.
 "right" is a report byte-equal to the demo data's report at 1500; "stops" is
 exit status 1, followed by the error it wrote on its standard error stream;
 "wrong" is status 0 with a different report.
+
+The causes, as the manifest names them (a file may carry several):
+  decimal-comma             a comma as the decimal separator (-0,399267118)
+  decimal-comma-scientific  the same in scientific form (-3,99E-01)
+  decimal-comma-quoted      each such number in quotes ("-0,399267118")
+  semicolon                 semicolons between the values
+  quoted-numbers            numbers with a point, in quotes ("1.000000000")
+  header                    a header row; with it quoted-header (names in
+                            quotes), column-number-header (0,1,...,17) or
+                            comment-header (a '#' line)
+  title                     a title row above the table
+  index-column              a first column 0..380 or 1..381; quoted-index if
+                            in quotes
+  epoch-column              a first column 0, 5, ..., 1900
+  bom                       a UTF-8 byte-order mark
+  utf16                     UTF-16 text: utf16le-bom, utf16le-no-bom or
+                            utf16be-no-bom
+  workbook                  a spreadsheet workbook (.xlsx, .ods: a ZIP)
+  cr-only                   lines ending in CR alone
+  fields-run-together       values with nothing between them
+                            (1.000000000-0.399267118)
+  unicode-minus             U+2212 as the minus sign
+  rounded                   fewer decimals than the demo's 9; with
+                            single-precision when it went through float32
+  clean                     none of these; five-a-line: 5, 5, 5, 3 values a
+                            line for each node
 """
 
 import argparse
@@ -211,8 +237,12 @@ class Calc:
         return self.sources[key]
 
     def export(self, out_dir, name, locale, source, filter_string, ext):
-        """Converts a source with Calc under LOCALE (its office locale is the
-        process's locale, which sets the decimal separator of the output)."""
+        """Converts a source with Calc under LOCALE. The decimal separator of
+        a text export is the office locale's, and the office locale is taken
+        from the process's locale: the language token of the export's filter
+        options is written too, as the dialog writes it, but changes nothing
+        (an en-US token under de_DE still writes decimal commas). Each locale
+        has its own profile, so no setting of one run carries into another."""
         path, infilter = self.source(source)
         outdir = self.work / "calc-out"
         shutil.rmtree(outdir, ignore_errors=True)
@@ -607,8 +637,8 @@ def reference_report(program):
 
 # --- the manifest and the archive --------------------------------------------
 
-HEADER = ("# The real exports of demo/KVR_coeff_00.inp packed in exports.tar.xz, made by "
-          "make_exports.py (see its opening comment); outcome: what the program does with the "
+HEADER = ("# The real exports of demo/KVR_coeff_00.inp, at the top level of exports.tar.xz, made by "
+          "make_exports.py (its opening comment names the causes); outcome: what the program does with the "
           "file as KVR_coeff_00.inp at 1500 AD (right: the demo's report; stops: status 1 and "
           "its error; wrong: status 0 and another report).\n")
 COLUMNS = ["file", "tool", "settings", "causes", "outcome"]
