@@ -45,8 +45,30 @@ export function badCoefficients(demo) {
   return Buffer.from(lines.join("\n"), "latin1");
 }
 
+// A file chosen, or dropped on the terminal, and the epoch typed at once,
+// as fast as the keys go: the run on that file reads all that was typed
+// after the choice, and nothing of it reaches the run the page ends.  The
+// keys of every step are typed at once after the choice (the Linux program
+// is typed them at its reads, step by step).
+const typedAtOnce = (choose, coefficients) => ({
+  coefficients,
+  choose,
+  typeAhead: true,
+  steps: [line("1500")],
+  expect: (run, demoReport) => {
+    assert.equal(run.status, 0);
+    assert.ok(run.report.toString("latin1").split("\r\n").includes("Time:  1500.0AD"), run.report.toString("latin1"));
+    if (demoReport) assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the chosen file's");
+  },
+});
+export const TYPED_AT_ONCE = {
+  epoch_typed_at_once_after_a_drop: typedAtOnce("drop", decimalCommaCoefficients),
+  epoch_typed_at_once_after_choosing_a_file: typedAtOnce(true, ownCoefficients),
+};
+
 // The cases every browser runs.
 export const MAIN_CASES = {
+  ...TYPED_AT_ONCE,
   // The demo data at 1500: the report as the Linux program writes it.
   demo_run_1500: {
     steps: [line("1500")],
@@ -156,6 +178,19 @@ export const MAIN_CASES = {
     },
   },
 };
+
+// Run in the page: drops a file of `base64`'s bytes, named `name`, on the
+// element `target` (a selector) as a file manager's drag does.
+export function dropInPage({ base64, name, target }) {
+  const transfer = new DataTransfer();
+  const content = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  transfer.items.add(new File([content], name));
+  const element = document.querySelector(target);
+  const drop = (type) => element.dispatchEvent(
+    new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  drop("dragover");
+  drop("drop");
+}
 
 // Run in the page: the screen's lines as the page shows them, without
 // their trailing blanks (the terminal's last rows: those above them have

@@ -19,8 +19,8 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, runCases, runLinux,
-  sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, dropInPage, runCases,
+  runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
 } from "./page_cases.mjs";
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
@@ -106,17 +106,32 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
   });
   await keepOfferedBlobs(driver);
   if (testCase.choose) {
-    await driver.chooseFile("#coefficient-file", coefficientsPath);
+    // Keys typed at once after the choice go where the focus is then: on
+    // the terminal, where the file is dropped; on the file input, as its
+    // dialog leaves it.
+    if (testCase.typeAhead) {
+      if (testCase.choose === "drop") await driver.click(".terminal");
+      else await driver.evaluate(() => document.getElementById("coefficient-file").focus());
+    }
+    if (testCase.choose === "drop") {
+      const base64 = readFileSync(coefficientsPath).toString("base64");
+      await driver.evaluate(dropInPage, { base64, name: "dropped.inp", target: ".terminal" });
+    } else {
+      await driver.chooseFile("#coefficient-file", coefficientsPath);
+    }
+    if (testCase.typeAhead) for (const s of testCase.steps) await press(driver, s.keys);
     await waitFor(driver, "the chosen file", () =>
       document.getElementById("coefficient-source").textContent.includes("your file"));
-    await waitForText(driver, PROMPT, 1);
+    if (!testCase.typeAhead) await waitForText(driver, PROMPT, 1);
   }
   await waitFor(driver, "the checker's findings", checkShown);
   const checked = await driver.evaluate(shownFindings);
-  await driver.click(".terminal");
-  for (const s of testCase.steps) {
-    await press(driver, s.keys);
-    if (s.text) await waitForText(driver, s.text, s.times);
+  if (!testCase.typeAhead) {
+    await driver.click(".terminal");
+    for (const s of testCase.steps) {
+      await press(driver, s.keys);
+      if (s.text) await waitForText(driver, s.text, s.times);
+    }
   }
   await waitFor(driver, "the end of the run", () =>
     !["loading", "running"].includes(document.getElementById("status").dataset.state));

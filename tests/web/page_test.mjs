@@ -22,9 +22,9 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkShown, compareRuns, decimalCommaCoefficients,
-  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
-  step,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, TYPED_AT_ONCE, badCoefficients, checkShown, compareRuns,
+  decimalCommaCoefficients, demoReport, dropInPage, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor,
+  shownFindings, shownRun, shownScreen, step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -343,6 +343,43 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
+  // An epoch typed at once after a choice (the cases of TYPED_AT_ONCE),
+  // with Chromium's CPU slowed four times, where the check of the chosen
+  // file takes four times as long.
+  ...Object.fromEntries(Object.entries(TYPED_AT_ONCE).map(([name, testCase]) =>
+    [`${name}_cpu_slowed_4x`, { ...testCase, cpuSlowdown: 4 }])),
+  // The keys typed ahead of the run are edited as at a terminal: "15000",
+  // Backspace, Enter gives 1500; a Ctrl-C among them ends the new run.
+  // (The CPU slowed, the keys are all typed before the new run reads.)
+  type_ahead_edited_by_backspace: {
+    ...TYPED_AT_ONCE.epoch_typed_at_once_after_a_drop,
+    cpuSlowdown: 4,
+    steps: [step(["15000", "Backspace", "Enter"])],
+  },
+  type_ahead_with_control_c_ends_the_new_run: {
+    ...TYPED_AT_ONCE.epoch_typed_at_once_after_a_drop,
+    cpuSlowdown: 4,
+    // (The Linux program is typed the digits, then Ctrl-C once their echo
+    // shows: at Linux, Ctrl-C drops the echo not yet shown.)
+    steps: [step(["12"], "\n12"), step(["Control+c"])],
+    expect: (run) => assert.equal(run.status, "interrupted"),
+  },
+  // "Run the program again" and "Use the demonstration data" pressed while
+  // a run on the user's own file waits for its epoch, and the epoch typed
+  // at once: the new run reads it, on the same file or on the demo data.
+  ...Object.fromEntries([["run_again", "#run-again", false], ["use_demo", "#use-demo", true]].map(
+    ([name, button, onDemo]) => [`epoch_typed_at_once_after_${name}`, {
+      coefficients: ownCoefficients,
+      choose: true,
+      typeAhead: button,
+      linuxOnDemo: onDemo,
+      steps: [line("1500")],
+      expect: (run, demoReport) => {
+        assert.equal(run.status, 0);
+        assert.ok(run.report.toString("latin1").includes("Time:  1500.0AD"), run.report.toString("latin1"));
+        assert.equal(run.report.equals(demoReport), onDemo, "the report is on the file the button runs");
+      },
+    }])),
   // The same file chosen again starts a second run (a file input takes a
   // choice of the file it holds for no change).
   same_file_chosen_twice_starts_a_second_run: {
@@ -528,18 +565,11 @@ async function waitForText(page, text, times) {
   }
 }
 
-// Drops the file on the page as a file manager's drag does.
-async function dropFile(page, path) {
-  const bytes = readFileSync(path).toString("base64");
-  await page.evaluate((base64) => {
-    const transfer = new DataTransfer();
-    const content = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    transfer.items.add(new File([content], "dropped.inp"));
-    const drop = (type) => document.body.dispatchEvent(
-      new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    drop("dragover");
-    drop("drop");
-  }, bytes);
+// Drops the file on the page (on `target`, a selector) as a file
+// manager's drag does.
+async function dropFile(page, path, target) {
+  const base64 = readFileSync(path).toString("base64");
+  await page.evaluate(dropInPage, { base64, name: "dropped.inp", target });
 }
 
 // Counts the frames the page draws from now on.
@@ -708,14 +738,28 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       await page.goto(pathToFileURL(pagePath).href);
       await waitForText(page, PROMPT, 1);
       if (testCase.atLoad) await testCase.atLoad(page, { args, coefficientsPath });
+      if (testCase.cpuSlowdown) await cdp.send("Emulation.setCPUThrottlingRate", { rate: testCase.cpuSlowdown });
+      // A case that types ahead types the keys of all its steps at once
+      // after its choice (of a file, or the press of a button), where the
+      // focus is then: on the terminal a file is dropped on, on the file
+      // input as its dialog leaves it, on the button pressed.
+      const typeAhead = async () => {
+        for (const s of testCase.steps) await press(page, s.keys, testCase.input, cdp);
+      };
+      const typedAfterChoice = testCase.typeAhead === true;
+      if (typedAfterChoice) {
+        if (testCase.choose === "drop") await page.locator(".terminal").click();
+        else await page.focus("#coefficient-file");
+      }
       if (testCase.choose === "drop") {
-        await dropFile(page, coefficientsPath);
+        await dropFile(page, coefficientsPath, typedAfterChoice ? ".terminal" : "body");
       } else if (testCase.choose) {
         await page.setInputFiles("#coefficient-file", coefficientsPath);
       }
+      if (typedAfterChoice) await typeAhead();
       if (testCase.choose) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
-        await waitForText(page, PROMPT, 1);
+        if (!typedAfterChoice) await waitForText(page, PROMPT, 1);
       }
       // The findings before any key is typed; or, for a case that types at
       // once, none yet: the demo data is checked after its run.
@@ -726,7 +770,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
         checked = await page.evaluate(shownFindings);
       }
-      await page.locator(".terminal").click();
+      if (!typedAfterChoice) await page.locator(".terminal").click();
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
           if (s.click) await page.click(s.click);
@@ -740,7 +784,11 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await doStep(page, s, "keys", cdp);
       }
       await countFrames(page);
-      for (const s of testCase.steps) {
+      if (typeof testCase.typeAhead === "string") {
+        await page.click(testCase.typeAhead);
+        await typeAhead();
+      }
+      for (const s of testCase.typeAhead ? [] : testCase.steps) {
         await doStep(page, s, testCase.input, cdp);
         if (s.frames) await waitForFramesWhileRunning(page, s.frames);
       }
@@ -813,7 +861,9 @@ async function runCase(args, name) {
       if (!testCase.viewport) {
         assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
       }
-      const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
+      // (A run on the demo data, pressed for, is the Linux program's on it.)
+      const linuxCoefficients = testCase.linuxOnDemo ? args.coefficients : coefficientsPath;
+      const linux = testCase.linux === false ? null : runLinux(args, linuxCoefficients, testCase, web.size);
       const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
       const run = { ...web, ...screen };
       compareRuns(run, linux, testCase, demoReport(args, testCase));

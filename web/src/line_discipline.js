@@ -181,9 +181,11 @@ export class LineDiscipline {
   }
 
   // One read of at most `size` bytes: the bytes now, or a promise of them
-  // once a line is there.
+  // once a line is there.  Once keys are no longer taken (a Ctrl-C typed
+  // before the read, say), a read with no line left fails at once.
   read(size) {
     if (this.lines.length > 0) return this.take(size);
+    if (this.closed) return Promise.reject(new Interrupted());
     return new Promise((resolve, reject) => {
       this.waiting = { resolve: () => resolve(this.take(size)), reject };
     });

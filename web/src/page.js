@@ -65,10 +65,7 @@ class Page {
     // Told on coming into the terminal: Tab leaves it, and the way back.
     this.terminal.textarea.setAttribute("aria-describedby", "keyboard-help");
     this.transcript = new Transcript(element("transcript"));
-    this.terminal.onData((text) => {
-      this.fileView.keyTyped();
-      if (this.run) this.run.type(text);
-    });
+    this.terminal.onData((text) => this.keyTyped(text));
     window.addEventListener("resize", () => this.fitToWidth());
     // The demo data, unpacked once; a run is given it, or the user's own
     // file, as bytes or their promise.
@@ -80,9 +77,26 @@ class Page {
     this.run = null;
     this.reportUrl = null;
     this.runNumber = 0;
+    // Keys typed go to the run under way once its program has read the
+    // terminal.  Until then (the run is starting), and from a choice of
+    // file or a press of a button that ends the run under way until the
+    // run that replaces it first reads, they are held here, in the order
+    // typed, and that run is given them at its first read: its line
+    // discipline echoes them after its prompt, as a terminal's type-ahead,
+    // and a Ctrl-C among them ends it.  No key typed after such a choice
+    // reaches the run being ended.
+    this.keysFor = null;  // the run that takes the keys as they come; null: they are held
+    this.heldKeys = "";
+    this.choice = null;  // the choice of file whose run is yet to start (see beginChoice), or null
 
-    element("run-again").addEventListener("click", () => this.start());
-    element("use-demo").addEventListener("click", () => this.demoCoefficients.then((bytes) => this.choose(bytes, null)));
+    element("run-again").addEventListener("click", () => {
+      this.endRunUnderWay();
+      this.start();
+    });
+    element("use-demo").addEventListener("click", () => {
+      const choice = this.beginChoice();
+      this.demoCoefficients.then((bytes) => this.choose(choice, bytes, null));
+    });
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
       if (file) this.chooseFile(file);
@@ -119,24 +133,77 @@ class Page {
     });
   }
 
+  keyTyped(text) {
+    this.fileView.keyTyped();
+    if (this.keysFor) this.keysFor.type(text);
+    else this.heldKeys += text;
+  }
+
+  // The run under way is to end: keys typed from now on are held for the
+  // run that replaces it, which the user types them for.  The focus is
+  // the terminal's at once, so that they are typed there (not into the
+  // file input, say, or on the button pressed).
+  endRunUnderWay() {
+    this.keysFor = null;
+    this.terminal.focus();
+  }
+
+  // The run's program reads the terminal: at its first read the run is
+  // given the keys held, unless a file chosen is to replace it.
+  programReads(run) {
+    this.fileView.programWaits();
+    if (run === this.run && this.choice === null && this.keysFor !== run) this.takeKeys(run);
+  }
+
+  // The keys held, then every key as it comes, are the run's.
+  takeKeys(run) {
+    this.keysFor = run;
+    const held = this.heldKeys;
+    this.heldKeys = "";
+    if (held !== "") this.keyTyped(held);
+  }
+
+  // A file chosen or dropped, or the demo data asked for: a choice that
+  // a later one replaces.
+  beginChoice() {
+    const choice = {};
+    this.choice = choice;
+    this.endRunUnderWay();
+    return choice;
+  }
+
   async chooseFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    this.choose(bytes, file.name);
+    const choice = this.beginChoice();
+    let bytes = null;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      // The file cannot be read (a folder dropped, say): the run under
+      // way goes on, and is given the keys typed meanwhile.
+      if (choice === this.choice) this.giveUpChoice();
+      throw error;
+    }
+    this.choose(choice, bytes, file.name);
+  }
+
+  giveUpChoice() {
+    this.choice = null;
+    if (this.run) this.takeKeys(this.run);
   }
 
   // A chosen coefficient file is the program's from the run that starts now
   // on, once the checker has looked at it (the demo data is checked later,
   // when the program has waited a while for its epoch).
-  async choose(bytes, name) {
-    const choice = { bytes, name };
-    this.choice = choice;
+  async choose(choice, bytes, name) {
+    if (choice !== this.choice) return;
     if (name === null) {
       this.fileView.checkLater(bytes, name);
     } else {
       await this.fileView.checkNow(bytes, name);
       if (choice !== this.choice) return;
     }
-    this.coefficients = choice;
+    this.choice = null;
+    this.coefficients = { bytes, name };
     element("coefficient-source").textContent = name === null
       ? `the demonstration data built into this page (${bytes.length} bytes)`
       : `your file "${name}" (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
@@ -158,6 +225,7 @@ class Page {
   // is ended first, and nothing of it runs on.
   async start() {
     const number = ++this.runNumber;
+    this.keysFor = null;
     if (this.run) this.run.stop();
     this.offerReport(null);
     element("no-report").hidden = true;
@@ -169,14 +237,14 @@ class Page {
     requestAnimationFrame(() => this.terminal.focus());
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
     // The program is compiled once, for every run; keys typed meanwhile
-    // are kept for the first run's reads, as a terminal keeps them.
+    // are held for the run's first read.
     if (!this.module) this.module = WebAssembly.compile(embeddedBytes("program-wasm"));
     const run = new ProgramRun({
       module: this.module,
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
       written: (bytes) => this.transcript.write(bytes),
-      onRead: () => this.fileView.programWaits(),
+      onRead: () => this.programReads(run),
     });
     this.run = run;
     const outcome = await run.run();
