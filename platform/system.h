@@ -1,9 +1,9 @@
 // The seam between the text I/O layer and the machine: the standard streams,
 // files and the floating-point control, each a part of its own that its
 // callers take alone, and the process.  textio/ reaches the
-// operating system and the processor only through this interface; posix/
-// implements it for POSIX systems, windows/ for Windows and wasi/ for
-// WebAssembly under WASI, side by side.
+// operating system and the processor only through this interface; errno/
+// implements it for POSIX systems and for WebAssembly under WASI, windows/
+// for Windows, side by side.
 #pragma once
 
 #include <cstddef>
@@ -141,5 +141,9 @@ protected:
     // Must not return (a test platform may throw instead of ending the process).
     virtual void endProcess(int status) = 0;
 };
+
+// The System of the platform this build runs on (native_system.h names
+// it), made at the first call and alive until the process ends.
+System& nativeSystem();
 
 }  // namespace platform
