@@ -9,7 +9,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "platform/errno/native_part.h"
+// The member this build is: its part, the one thing here chosen by the system.
+#if defined(__wasi__)
+#include "platform/errno/wasi_part.h"
+#else
+#include "platform/errno/posix_part.h"
+#endif
 
 namespace platform {
 
