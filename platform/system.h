@@ -61,9 +61,10 @@ public:
     virtual ~Streams() = default;
 
     // Before anything else is done with the streams: a standard stream that
-    // is closed is opened on the null device, so that no file opened later
-    // takes its place, and a write that the system would answer with a signal
-    // (a pipe without reader, a file-size limit) fails as a write instead.
+    // is closed is given a placeholder (the null device where the side has
+    // one) or kept free of files, so that no file opened later takes its
+    // place, and a write that the system would answer with a signal (a pipe
+    // without reader, a file-size limit) fails as a write instead.
     virtual void prepareStandardStreams() = 0;
 
     virtual bool isTerminal(Stream stream) = 0;
