@@ -5,6 +5,7 @@
 namespace textio {
 namespace {
 
+// The run armed by armRun; nullptr before.
 Runtime* armed = nullptr;
 
 // At an orderly exit that did not pass through the stop (a return from main):
