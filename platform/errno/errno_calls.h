@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// The member this build is: its part, the one thing here chosen by the system.
+// The part of the member this build is for: the one choice between POSIX and WASI.
 #if defined(__wasi__)
 #include "platform/errno/wasi_part.h"
 #else
