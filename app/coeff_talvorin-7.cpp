@@ -9,7 +9,6 @@
 
 #include "app/coefficients.h"
 #include "app/report.h"
-#include "platform/native_system.h"
 #include "textio/io_api.h"
 
 namespace talvorin {
@@ -83,6 +82,5 @@ void askEpoch(textio::Runtime& run) {
 }  // namespace talvorin
 
 int main(int argc, char** argv) {
-    static platform::NativeSystem system;
-    talvorin::runProgram(textio::startRun(system, argc, argv));
+    talvorin::runProgram(textio::startRun(argc, argv));
 }

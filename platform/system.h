@@ -1,9 +1,9 @@
 // The seam between the text I/O layer and the machine: the standard streams,
 // files and the floating-point control, each a part of its own that its
 // callers take alone, and the process.  textio/ reaches the
-// operating system and the processor only through this interface; posix/
-// implements it for POSIX systems, windows/ for Windows and wasi/ for
-// WebAssembly under WASI, side by side.
+// operating system and the processor only through this interface; errno/
+// implements it for POSIX systems and for WebAssembly under WASI, windows/
+// for Windows, side by side.
 #pragma once
 
 #include <cstddef>
@@ -61,9 +61,10 @@ public:
     virtual ~Streams() = default;
 
     // Before anything else is done with the streams: a standard stream that
-    // is closed is opened on the null device, so that no file opened later
-    // takes its place, and a write that the system would answer with a signal
-    // (a pipe without reader, a file-size limit) fails as a write instead.
+    // is closed is given a placeholder (the null device where the side has
+    // one) or kept free of files, so that no file opened later takes its
+    // place, and a write that the system would answer with a signal (a pipe
+    // without reader, a file-size limit) fails as a write instead.
     virtual void prepareStandardStreams() = 0;
 
     virtual bool isTerminal(Stream stream) = 0;
@@ -141,5 +142,9 @@ protected:
     // Must not return (a test platform may throw instead of ending the process).
     virtual void endProcess(int status) = 0;
 };
+
+// The System of the platform this build runs on (native_system.h names
+// it), made at the first call and alive until the process ends.
+System& nativeSystem();
 
 }  // namespace platform

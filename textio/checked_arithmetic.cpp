@@ -4,6 +4,11 @@
 #include <cstdlib>
 
 namespace textio {
+namespace {
+// The run the arithmetic reports to (reportArithmeticTo); nullptr before.
+Terminator* reportedTo = nullptr;
+}  // namespace
+
 namespace detail {
 
 ArithmeticCheck arithmeticCheck = ArithmeticCheck::byTraps;
@@ -11,7 +16,7 @@ ArithmeticCheck arithmeticCheck = ArithmeticCheck::byTraps;
 // Out of line, and given the result: the operation is done before its flags are read.
 [[gnu::noinline]] double checkFlags(double result) {
     platform::FloatingPointException exception{};
-    if (armedRun()->system().raisedFloatingPointException(exception)) {
+    if (reportedTo->system().raisedFloatingPointException(exception)) {
         raiseArithmeticException(exception);
     }
     return result;
@@ -49,10 +54,12 @@ double checkedQuotient(double left, double right) {
     return detail::check(left / right, left, right, true);
 }
 
+void reportArithmeticTo(Terminator& terminator) { reportedTo = &terminator; }
+
 void checkArithmetic(ArithmeticCheck how) { detail::arithmeticCheck = how; }
 
 void raiseArithmeticException(platform::FloatingPointException exception) {
-    Terminator* run = armedRun();
+    Terminator* run = reportedTo;
     if (run == nullptr) std::abort();
     int number = error::invalidOperation;
     if (exception == platform::FloatingPointException::divideByZero) number = error::divideByZero;

@@ -6,7 +6,7 @@
 // are no flags either (WebAssembly), by the operands and the result.  The
 // first checked operation that raises an exception decides its number.
 // Every way ends in raiseArithmeticException, which raises the M error on
-// the armed run.
+// the run the arithmetic reports to.
 //
 //     const double difference = textio::checkedDifference(next, base);
 #pragma once
@@ -39,13 +39,18 @@ inline double check(double result, double left, double right, bool divides) {
 // checkedSum, checkedDifference, checkedProduct and checkedQuotient, the
 // face's (io_api.h), are detail::check of their operation.
 
+// The run whose failures the arithmetic raises, and whose platform's flags
+// it reads: set when the run is armed, before anything can trap.
+void reportArithmeticTo(Terminator& terminator);
+
 // Set by the start of the run as the platform reports: by the traps, by
-// the flags (of the armed run's platform) or by the values.
+// the flags or by the values.
 void checkArithmetic(ArithmeticCheck how);
 
-// The M error of `exception`, raised on the armed run: the handler of the
-// platform's traps and the end of every check that finds an exception.
-// Safe in a signal handler; without an armed run the process aborts.
+// The M error of `exception`, raised on the run the arithmetic reports to:
+// the handler of the platform's traps and the end of every check that finds
+// an exception.  Safe in a signal handler; before a run is armed the
+// process aborts.
 [[noreturn]] void raiseArithmeticException(platform::FloatingPointException exception);
 
 }  // namespace textio

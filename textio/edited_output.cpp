@@ -38,8 +38,7 @@ void EditedOutput::outputReal(double value) {
 
 void EditedOutput::end() {
     // Edited output adds nothing of its own to a record: no blank is owed.
-    Unit& unit = units_.unitFor(unit_, BufferUse::output);
-    unit.prepareOutput(terminator_);
+    Unit& unit = units_.startOutputStatement(unit_);
     position_ = 0;
     remainingRepeats_ = 0;
 

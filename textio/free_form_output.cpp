@@ -3,8 +3,7 @@
 namespace textio {
 
 FreeFormOutput::FreeFormOutput(UnitMap& units, int unit)
-    : terminator_(units.terminator()), unit_(units.unitFor(unit, BufferUse::output)) {
-    unit_.prepareOutput(terminator_);
+    : terminator_(units.terminator()), unit_(units.startOutputStatement(unit)) {
     unit_.addPendingBlanks(1);  // the record's leading blank
 }
 

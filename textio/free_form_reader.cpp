@@ -46,7 +46,7 @@ char separatorAfter(char c) {
 
 template <class Observer>
 BasicFreeFormReader<Observer>::BasicFreeFormReader(UnitMap& units, int unit, Observer observer)
-    : BasicFreeFormReader(units.terminator(), units.unitFor(unit, BufferUse::input), observer) {}
+    : terminator_(units.terminator()), unit_(&units.startInputStatement(unit)), observer_(observer) {}
 
 template <class Observer>
 BasicFreeFormReader<Observer>::BasicFreeFormReader(Terminator& terminator, Unit& unit,

@@ -11,14 +11,12 @@
 //
 // No call returns a failure: a failing statement ends the run inside the
 // call, with its report (and the end of the run) as the layer makes them.
+// Nothing of the platform shows here: the run is made on the system the
+// program runs on.
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
-
-namespace platform {
-class System;
-}
 
 namespace textio {
 
@@ -42,12 +40,13 @@ struct TextItem {
 };
 
 // --- The run ----------------------------------------------------------------
-// Before the program's first statement: makes the run on `system`, whose
-// command line names the files of blank names, and starts it (the
-// floating-point traps, or the check by flags or values, and the end of the
-// run at the platform's orderly exit).  A failure here ends the process with
-// exit status 255.  The run lives until the process ends.
-Runtime& startRun(platform::System& system, int argumentCount, char** arguments);
+// Before the program's first statement: makes the run on the system the
+// program runs on, with the command line whose arguments name the files of
+// blank names, and starts it (the floating-point traps, or the check by
+// flags or values, and the end of the run at the platform's orderly exit).
+// A failure here ends the process with exit status 255.  The run lives
+// until the process ends.
+Runtime& startRun(int argumentCount, char** arguments);
 // The program's final statement: the closing message, then the end of the
 // run with exit status 0.
 [[noreturn]] void stopRun(Runtime& run);

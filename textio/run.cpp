@@ -5,15 +5,22 @@
 namespace textio {
 namespace {
 
+// The run armed by armRun; nullptr before.
+Runtime* armed = nullptr;
+
 // At an orderly exit that did not pass through the stop (a return from main):
-// every file still gets its records.  Only a Runtime is armed (startRun).
+// every file still gets its records.
 void endAtExit() {
-    auto* run = static_cast<Runtime*>(armedRun());
-    if (run == nullptr || !run->beginEnding()) return;
-    closeAllUnits(*run);
+    if (armed == nullptr || !armed->beginEnding()) return;
+    closeAllUnits(*armed);
 }
 
 }  // namespace
+
+void armRun(Runtime& run) {
+    armed = &run;
+    reportArithmeticTo(run);
+}
 
 Runtime::Runtime(platform::System& system, FailureHandler handler)
     : Terminator(system), handler_(handler), units_(*this) {}
@@ -64,18 +71,6 @@ void endRun(Runtime& run, int status) {
 
 void closeAllUnits(Runtime& run) {
     run.units().closeAll();
-}
-
-Unit& startOutputStatement(Runtime& run, int unit) {
-    Unit& routed = run.units().unitFor(unit, BufferUse::output);
-    routed.prepareOutput(run);
-    return routed;
-}
-
-Unit& startInputStatement(Runtime& run, int unit) {
-    Unit& routed = run.units().unitFor(unit, BufferUse::input);
-    routed.prepareInput(run);
-    return routed;
 }
 
 void failStartUp(platform::System& system, const StartUpFailure& failure) {

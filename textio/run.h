@@ -62,14 +62,17 @@ private:
     bool ending_ = false;
 };
 
-// Before the program's first statement: arms the run (armRun: the way back
-// to it from a trap, a raised flag or the orderly exit), arms the
-// floating-point traps (or,
-// where the processor cannot trap, has the checked arithmetic test the
-// flags, and where there are no flags either, judge the values), has the
-// end of the run happen at the platform's orderly exit, and has the memory
-// of the statements.  A failure here is a start-up failure (exit status
-// 255).  `run` must outlive the process.
+// The run armed for what reaches it from outside a statement: the orderly
+// exit finds it here, and the checked arithmetic (a trap, a raised flag, a
+// judged value) reports to it.  Set by startRun before anything is armed.
+void armRun(Runtime& run);
+
+// Before the program's first statement: arms the run, arms the
+// floating-point traps (or, where the processor cannot trap, has the
+// checked arithmetic test the flags, and where there are no flags either,
+// judge the values), has the end of the run happen at the platform's
+// orderly exit, and has the memory of the statements.  A failure here is a
+// start-up failure (exit status 255).  `run` must outlive the process.
 void startRun(Runtime& run);
 
 // The program's final statement: the closing message, then the end of the run with status 0.
@@ -82,14 +85,6 @@ void startRun(Runtime& run);
 // Closes every unit connected to a file, in slot order, keeping each, then
 // ends a pending console line.  Run once by the end of the run.
 void closeAllUnits(Runtime& run);
-
-// --- A unit's own records, for statements made of single characters ------
-// The unit an output statement on `unit` writes to, with an empty record
-// begun (Unit::prepareOutput).
-Unit& startOutputStatement(Runtime& run, int unit);
-// The unit an input statement on `unit` reads from, prepared for reading
-// (Unit::prepareInput).
-Unit& startInputStatement(Runtime& run, int unit);
 
 // A start-up failure: its report, then exit status 255.
 [[noreturn]] void failStartUp(platform::System& system, const StartUpFailure& failure);

@@ -17,11 +17,4 @@ void Terminator::raiseFileFailure(FileOperation operation, platform::Failure fai
     raise(fileFailure(operation, failure, kind, fileName));
 }
 
-namespace {
-Terminator* armed = nullptr;
-}  // namespace
-
-void armRun(Terminator& terminator) { armed = &terminator; }
-Terminator* armedRun() { return armed; }
-
 }  // namespace textio

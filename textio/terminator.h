@@ -1,5 +1,4 @@
-// The terminator through which every failure leaves the layer, and the
-// run it ends, armed for what reaches it from outside a statement.
+// The terminator through which every failure leaves the layer.
 #pragma once
 
 #include <string_view>
@@ -43,11 +42,5 @@ protected:
 private:
     platform::System& system_;
 };
-
-// The run armed for what reaches it from outside a statement (a trap, a
-// raised flag, the orderly exit): the one way back to it from there.  Set
-// by the start of the run before anything is armed; nullptr before.
-void armRun(Terminator& terminator);
-Terminator* armedRun();
 
 }  // namespace textio

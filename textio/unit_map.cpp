@@ -141,6 +141,18 @@ Unit& UnitMap::unitFor(int unitNumber, BufferUse use) {
     return slot->unit;
 }
 
+Unit& UnitMap::startOutputStatement(int unitNumber) {
+    Unit& unit = unitFor(unitNumber, BufferUse::output);
+    unit.prepareOutput(terminator_);
+    return unit;
+}
+
+Unit& UnitMap::startInputStatement(int unitNumber) {
+    Unit& unit = unitFor(unitNumber, BufferUse::input);
+    unit.prepareInput(terminator_);
+    return unit;
+}
+
 void UnitMap::closeAll() {
     table_.closeAll(terminator_);
     console_.endLine();

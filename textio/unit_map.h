@@ -51,6 +51,14 @@ public:
     // than 0 is opened with a blank name first.
     Unit& unitFor(int unitNumber, BufferUse use);
 
+    // The start of a statement, for every statement that works on a unit:
+    // the unit routed from its number and prepared.  For output the cut
+    // owed before a file's first output is made and an empty record begun
+    // (Unit::prepareOutput); for input the console is made ready to read
+    // (Unit::prepareInput).
+    Unit& startOutputStatement(int unitNumber);
+    Unit& startInputStatement(int unitNumber);
+
     // The end of the run: closes every unit connected to a file, in slot
     // order, keeping each, then ends a pending console line.
     void closeAll();

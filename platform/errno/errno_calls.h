@@ -9,7 +9,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "platform/errno/native_part.h"
+// The part of the member this build is for: the one choice between POSIX and WASI.
+#if defined(__wasi__)
+#include "platform/errno/wasi_part.h"
+#else
+#include "platform/errno/posix_part.h"
+#endif
 
 namespace platform {
 

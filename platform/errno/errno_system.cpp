@@ -49,9 +49,8 @@ int descriptor(FileHandle handle) { return static_cast<int>(handle.value); }
 
 }  // namespace
 
-ErrnoSystem::ErrnoSystem(const ErrnoCalls& calls) : calls_(&calls) {
-    errno_part::startIn(calls.part);
-}
+ErrnoSystem::ErrnoSystem(const ErrnoCalls& calls)
+    : calls_(&calls), startFailure_(errno_part::startIn(calls.part)) {}
 
 void ErrnoSystem::prepareStandardStreams() {
     // The console is written unchecked: a write that the system would answer
@@ -232,6 +231,7 @@ bool ErrnoSystem::admit(int fd, Access access, FileHandle& handle, Failure& fail
 }
 
 Failure ErrnoSystem::openExisting(const char* name, Access access, FileHandle& handle) {
+    if (strayName(name)) return openFailure(startFailure_);
     for (;;) {
         const int fd = openByName(name, access);
         if (fd < 0) return openFailure(errno);
@@ -241,6 +241,7 @@ Failure ErrnoSystem::openExisting(const char* name, Access access, FileHandle& h
 }
 
 Failure ErrnoSystem::createNew(const char* name, Access access, FileHandle& handle) {
+    if (strayName(name)) return openFailure(startFailure_);
     const int fd = openRetrying(name, openFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return openFailure(errno);
     Failure failure = Failure::none;
@@ -323,6 +324,7 @@ Failure ErrnoSystem::close(FileHandle handle) {
 }
 
 Failure ErrnoSystem::remove(const char* name) {
+    if (strayName(name)) return openFailure(startFailure_);
     return calls_->unlink(name) == 0 ? Failure::none : openFailure(errno);
 }
 
@@ -331,6 +333,20 @@ bool ErrnoSystem::identity(FileHandle handle, FileIdentity& identity) {
     if (calls_->fstat(descriptor(handle), &info) != 0) return false;
     identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
+}
+
+// The floating-point control is the member's own: the traps by SIGFPE on
+// POSIX, nothing at all under WASI (the part says how).
+bool ErrnoSystem::canTrapFloatingPoint() { return errno_part::canTrapFloatingPoint(); }
+
+bool ErrnoSystem::armFloatingPointTraps(TrapHandler handler) {
+    return errno_part::armFloatingPointTraps(calls_->part, calls_->exit, handler);
+}
+
+bool ErrnoSystem::clearFloatingPointFlags() { return errno_part::clearFloatingPointFlags(); }
+
+bool ErrnoSystem::raisedFloatingPointException(FloatingPointException& exception) {
+    return errno_part::raisedFloatingPointException(exception);
 }
 
 // The C library runs its exit routines when the program returns from main

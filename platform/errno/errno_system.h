@@ -1,9 +1,9 @@
 // The platform seam for the systems of the errno family, POSIX and WASI:
 // both stand on a C library with POSIX's descriptors and error numbers, and
 // this side does for both what they do alike.  What a member does its own
-// way is its part (posix/posix_part.h, wasi/wasi_part.h), which
-// platform/CMakeLists.txt chooses; every system call goes through the one
-// table of errno_calls.h.
+// way is its part (posix_part.h, wasi_part.h, beside this file), which
+// errno_calls.h chooses; every system call goes through the one table of
+// errno_calls.h.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,9 @@ namespace platform {
 class ErrnoSystem final : public System {
 public:
     // Moves to the directory the program was started in where the member
-    // has no current directory of its own (WASI).
+    // has no current directory of its own (WASI).  Should the move fail, no
+    // name relative to it is opened or removed: each such call fails with
+    // the move's reason, so no file is read or written in another directory.
     explicit ErrnoSystem(const ErrnoCalls& calls = systemCalls());
 
     void prepareStandardStreams() override;
@@ -53,7 +55,12 @@ private:
     bool waitFor(int fd, short events);
     bool openForReading(int fd);
 
+    // Whether a name is to be resolved in the directory the program could not move to.
+    bool strayName(const char* name) const { return startFailure_ != 0 && name[0] != '/'; }
+
     const ErrnoCalls* calls_;
+    // The error of the move to the directory the program was started in; 0: none.
+    int startFailure_ = 0;
     // Whether each standard stream (by its descriptor) is a terminal, once
     // asked; closed: it was not open when asked.
     enum class Answer : unsigned char { unknown, yes, no, closed };

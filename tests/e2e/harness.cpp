@@ -122,6 +122,15 @@ void openPipeToTerminal(Streams& streams) {
     streams.inWrite = inPipe[1];
 }
 
+// The input typed at a terminal, the output to a pipe.
+void openTerminalToPipe(Streams& streams) {
+    openTerminal(streams);
+    int outPipe[2];
+    check(::pipe2(outPipe, O_CLOEXEC) == 0, "pipe");
+    streams.outRead = outPipe[0];
+    streams.childOut = outPipe[1];
+}
+
 Streams openStreams(Input mode, const Options& options, const std::string& input) {
     Streams streams;
     int errPipe[2];
@@ -132,6 +141,7 @@ Streams openStreams(Input mode, const Options& options, const std::string& input
     case Input::pipe: openPipes(streams, options); break;
     case Input::terminal: openTerminal(streams); break;
     case Input::pipeToTerminal: openPipeToTerminal(streams); break;
+    case Input::terminalToPipe: openTerminalToPipe(streams); break;
     case Input::file: openInputFile(streams, options, input); break;
     }
     return streams;
@@ -156,7 +166,7 @@ std::string copyForAnyone(const std::string& program, const std::string& directo
                                bool dropPrivileges) {
     // The run is a process group of its own, so that a timeout ends the
     // programs a launcher starts too.
-    if (outputAtTerminal(mode)) {
+    if (outputAtTerminal(mode) || inputAtTerminal(mode)) {
         ::setsid();
         ::ioctl(streams.slave, TIOCSCTTY, 0);
     } else {
@@ -211,7 +221,7 @@ void awaitInputRead(pid_t child, int inWrite) {
 // of a line.  A file holds the input already.
 void sendInput(pid_t child, Streams& streams, std::string input, Input mode, const Options& options) {
     if (mode == Input::file) return;
-    if (mode == Input::terminal && options.closeInput) {
+    if (inputAtTerminal(mode) && options.closeInput) {
         if (!input.empty() && input.back() != '\n') input += '\x04';  // ends the line first
         input += '\x04';
     }
@@ -230,7 +240,7 @@ void sendInput(pid_t child, Streams& streams, std::string input, Input mode, con
         }
         if (sent < input.size() && !options.inputWrites.empty()) awaitInputRead(child, streams.inWrite);
     }
-    if (mode != Input::terminal && options.closeInput) {
+    if (!inputAtTerminal(mode) && options.closeInput) {
         ::close(streams.inWrite);
         streams.inWrite = -1;
     }
@@ -310,7 +320,7 @@ Result run(const std::string& program, const std::string& directory, const std::
     check(child >= 0, "fork");
     if (child == 0) startProgram(executable, directory, mode, streams, options, dropPrivileges);
     ::close(streams.errWrite);
-    if (mode != Input::terminal) ::close(streams.childIn);
+    if (!inputAtTerminal(mode)) ::close(streams.childIn);
     if (!outputAtTerminal(mode)) ::close(streams.childOut);
     Result result = collect(child, streams, input, mode, options);
     closeStreams(streams);

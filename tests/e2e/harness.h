@@ -16,6 +16,9 @@ enum class Input {
     // Standard input a pipe, standard output the slave side of a
     // pseudo-terminal: input redirected to a program shown at a terminal.
     pipeToTerminal,
+    // Standard input the slave side of a pseudo-terminal, standard output a
+    // pipe: lines typed at a terminal, the output redirected.
+    terminalToPipe,
     // Standard input a file that holds the input, standard output a pipe.
     file,
 };
@@ -29,9 +32,12 @@ enum class Input {
 // pipe cases are run there (tests/e2e/console/ renders that console's screen).
 inline constexpr bool terminalCases = E2E_TERMINAL_CASES != 0;
 
-// The ways to start a program that this build can test.
+// The ways to start a program that this build can test: through pipes, at
+// a terminal, and typed at a terminal with the output redirected (the
+// console then has a unit of its own for output, while each read is still
+// one typed line).
 #if E2E_TERMINAL_CASES
-inline constexpr Input inputModes[] = {Input::pipe, Input::terminal};
+inline constexpr Input inputModes[] = {Input::pipe, Input::terminal, Input::terminalToPipe};
 #else
 inline constexpr Input inputModes[] = {Input::pipe};
 #endif
@@ -53,6 +59,20 @@ inline constexpr const char* noOutsideCases =
 
 // The standard output is a terminal: its bytes are read from the master side.
 constexpr bool outputAtTerminal(Input mode) { return mode == Input::terminal || mode == Input::pipeToTerminal; }
+// The standard input is a terminal: the input is typed on the master side.
+constexpr bool inputAtTerminal(Input mode) { return mode == Input::terminal || mode == Input::terminalToPipe; }
+
+// How a case is run, for its name.
+constexpr const char* describe(Input mode) {
+    switch (mode) {
+    case Input::pipe: return " through a pipe";
+    case Input::terminal: return " at a terminal";
+    case Input::pipeToTerminal: return " through a pipe, shown at a terminal";
+    case Input::terminalToPipe: return " typed at a terminal, the output redirected";
+    case Input::file: return " from a file";
+    }
+    return "";
+}
 
 struct Result {
     std::string output;  // standard output

@@ -35,10 +35,10 @@ void writeItems(textio::Runtime& run, int unit, const std::string& rest) {
 
 void readLine(textio::Runtime& run, int unitNumber) {
     static char record[1 << 16];
-    textio::Unit& unit = textio::startInputStatement(run, unitNumber);
+    textio::Unit& unit = run.units().startInputStatement(unitNumber);
     std::string line = " got:";
     line.append(record, unit.readRecord(run, record, sizeof record));
-    textio::Unit& out = textio::startOutputStatement(run, textio::consoleOutputUnit);
+    textio::Unit& out = run.units().startOutputStatement(textio::consoleOutputUnit);
     out.appendToRecord(run, line.data(), line.size());
     out.endOutputRecord(run);
 }

@@ -84,8 +84,11 @@ TEST_F(LayerRun, EndOfTheConsoleInputIsEndOfData) {
         std::string input;
     };
     for (const Case& c : {Case{e2e::Input::pipe, ""}, Case{e2e::Input::terminal, ""},
-                          Case{e2e::Input::terminal, "12\x1a\n"}, Case{e2e::Input::pipe, "12\x1a\r\n"}}) {
+                          Case{e2e::Input::terminal, "12\x1a\n"}, Case{e2e::Input::pipe, "12\x1a\r\n"},
+                          Case{e2e::Input::terminalToPipe, ""},
+                          Case{e2e::Input::terminalToPipe, "12\x1a\n"}}) {
         if (!e2e::available(c.mode)) continue;
+        SCOPED_TRACE(e2e::describe(c.mode));
         e2e::Result result = drive(script, c.input, c.mode);
         EXPECT_EQ(result.errors, report);
         EXPECT_EQ(result.status, 1);
@@ -102,12 +105,16 @@ TEST_F(LayerRun, ATerminalLineHoldsAtMost130Characters) {
     EXPECT_EQ(piped.output, "Prompt:\r\ngot:" + std::string(300, '7') + "\r\nStop - Program terminated.\r\n");
     EXPECT_EQ(piped.status, 0) << "a pipe has no line limit";
     if (!e2e::terminalCases) return;
-    e2e::Result fits = drive(script, std::string(130, '7') + "\n", e2e::Input::terminal);
-    EXPECT_EQ(fits.output, "Prompt:\r\ngot:" + std::string(130, '7') + "\r\nStop - Program terminated.\r\n");
-    EXPECT_EQ(fits.status, 0);
-    e2e::Result tooLong = drive(script, std::string(131, '7') + "\n", e2e::Input::terminal);
-    EXPECT_EQ(tooLong.errors, "\r\nrun-time error F6407: READ(CON)\r\n- console line too long\r\n");
-    EXPECT_EQ(tooLong.status, 1);
+    // Typed at a terminal, whether the output is shown there or redirected.
+    for (e2e::Input mode : {e2e::Input::terminal, e2e::Input::terminalToPipe}) {
+        SCOPED_TRACE(e2e::describe(mode));
+        e2e::Result fits = drive(script, std::string(130, '7') + "\n", mode);
+        EXPECT_EQ(fits.output, "Prompt:\r\ngot:" + std::string(130, '7') + "\r\nStop - Program terminated.\r\n");
+        EXPECT_EQ(fits.status, 0);
+        e2e::Result tooLong = drive(script, std::string(131, '7') + "\n", mode);
+        EXPECT_EQ(tooLong.errors, "\r\nrun-time error F6407: READ(CON)\r\n- console line too long\r\n");
+        EXPECT_EQ(tooLong.status, 1);
+    }
 }
 
 TEST_F(LayerRun, AReadOnlyFileFailsAtTheFirstOutputAndIsUntouched) {

@@ -137,7 +137,8 @@ std::string dialogue(int attempts) {
 }
 
 // Each way a case is run: every build of the program, through a pipe and,
-// where this build tests it, at a terminal.
+// where this build tests it, at a terminal and typed at a terminal with the
+// output redirected.
 struct Way {
     std::string program;
     e2e::Input mode;
@@ -147,10 +148,7 @@ struct Way {
 std::vector<Way> everyWay() {
     std::vector<Way> ways;
     for (const e2e::Build& build : e2e::builds(PROGRAM, PROGRAM_WITHOUT_TRAPS, PROGRAM_WITHOUT_FLAGS)) {
-        for (e2e::Input mode : e2e::inputModes) {
-            const std::string how = mode == e2e::Input::terminal ? " at a terminal" : " through a pipe";
-            ways.push_back({build.program, mode, how + build.name});
-        }
+        for (e2e::Input mode : e2e::inputModes) ways.push_back({build.program, mode, e2e::describe(mode) + build.name});
     }
     return ways;
 }
@@ -402,10 +400,12 @@ TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
     const std::vector<Case> cases = {
         {"nothing through a pipe", e2e::Input::pipe, ""},
         {"nothing at a terminal", e2e::Input::terminal, ""},
+        {"nothing typed, the output redirected", e2e::Input::terminalToPipe, ""},
         {"Ctrl-Z alone on a line of a pipe", e2e::Input::pipe, "\x1a\r\n"},
         {"Ctrl-Z after digits on a line of a pipe", e2e::Input::pipe, "12\x1a\r\n"},
         {"Ctrl-Z through a pipe, shown at a terminal", e2e::Input::pipeToTerminal, "12\x1a\r\n"},
         {"Ctrl-Z typed after digits", e2e::Input::terminal, "12\x1a\n"},
+        {"Ctrl-Z typed after digits, the output redirected", e2e::Input::terminalToPipe, "12\x1a\n"},
     };
     for (const Case& c : cases) {
         if (!e2e::available(c.mode)) continue;
@@ -415,9 +415,44 @@ TEST_F(ProgramRun, ConsoleInputEndingAtThePrompt) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, report);
         // At a terminal the read has ended the prompt's line already, and the
-        // end of the run ends it once more, as nothing typed ended it.
+        // end of the run ends it once more, as nothing typed ended it.  With
+        // the output redirected the read writes nothing: the bytes are a pipe's.
         EXPECT_EQ(result.output,
                   e2e::consoleBanner + prompt + "\r\n" + (c.mode == e2e::Input::terminal ? "\r\n" : ""));
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
+}
+
+// A typed line holds at most 130 characters before its line end: the 132
+// bytes of the console's window with CR LF.  One more is no epoch at all
+// but the failure F6407, whether the output is shown at the terminal or
+// redirected; through a pipe a line has no limit, and that one is read as
+// an epoch out of range.
+TEST_F(ProgramRun, ATypedLineHoldsAtMost130Characters) {
+    const std::string tooLong = "\r\nrun-time error F6407: READ(CON)\r\n- console line too long\r\n";
+    const std::string consoleEnd = "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n";
+    struct Case {
+        e2e::Input mode;
+        std::size_t digits;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {e2e::Input::terminal, 130, true},        {e2e::Input::terminal, 131, false},
+        {e2e::Input::terminalToPipe, 130, true},  {e2e::Input::terminalToPipe, 131, false},
+        {e2e::Input::pipe, 131, true},            {e2e::Input::pipe, 200, true},
+    };
+    put("KVR_coeff_00.inp", coefficientFile(ramp));
+    for (const Case& c : cases) {
+        if (!e2e::available(c.mode)) continue;
+        SCOPED_TRACE(std::to_string(c.digits) + " digits" + e2e::describe(c.mode));
+        e2e::Result result = start(std::string(c.digits, '1') + "\n", c.mode);
+        // What the read ended at a shared terminal, the end of the run ends once more.
+        const std::string again = c.mode == e2e::Input::terminal ? "\r\n" : "";
+        std::string output = dialogue(2);
+        output.resize(output.size() - 3);  // the second prompt's read meets the end of the data
+        EXPECT_EQ(result.output, c.fits ? output + again : e2e::consoleBanner + prompt + "\r\n" + again);
+        EXPECT_EQ(result.errors, c.fits ? consoleEnd : tooLong);
+        EXPECT_EQ(result.status, 1);
         EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
     }
 }
@@ -473,6 +508,7 @@ TEST_F(ProgramRun, ACtrlZLineEndsTheConsoleDataHoweverItsLinesAreSplit) {
         {"through a pipe a byte at a time", e2e::Input::pipe, true},
         {"from a redirected file", e2e::Input::file, false},
         {"at a terminal", e2e::Input::terminal, false},
+        {"typed at a terminal, the output redirected", e2e::Input::terminalToPipe, false},
     };
     put("KVR_coeff_00.inp", coefficientFile(ramp));
     for (const Case& c : cases) {
@@ -554,16 +590,21 @@ TEST_F(ProgramRun, AFailureReportComesBeforeThePendingLineEnd) {
 }
 
 // A standard input closed before the start is the null device: its data
-// ends at once, as a pipe's does, and the run fails at the prompt.
+// ends at once, as a pipe's does, and the run fails at the prompt, whether
+// the output goes to a pipe or is shown at a terminal.
 TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
     put("KVR_coeff_00.inp", coefficientFile(ramp));
     e2e::Options options;
     options.closedDescriptors = {0};
-    e2e::Result result = start("", e2e::Input::pipe, options);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n");
-    EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
-    EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    for (e2e::Input mode : {e2e::Input::pipe, e2e::Input::pipeToTerminal}) {
+        if (!e2e::available(mode)) continue;
+        SCOPED_TRACE(e2e::describe(mode));
+        e2e::Result result = start("", mode, options);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of data\r\n");
+        EXPECT_EQ(result.output, e2e::consoleBanner + prompt + "\r\n");
+        EXPECT_EQ(get("coeff_talvorin-7.dat"), title);
+    }
 }
 
 // No memory for the program's own data before its first statement: a
@@ -571,8 +612,7 @@ TEST_F(ProgramRun, AClosedStandardInputIsTheEndOfTheData) {
 TEST_F(ProgramRun, NoMemoryAtTheStartIsAStartUpFailure) {
     for (e2e::Input mode : e2e::inputModes) {
         for (const bool oldReport : {false, true}) {
-            SCOPED_TRACE(std::string(oldReport ? "an old report" : "no report") +
-                         (mode == e2e::Input::terminal ? " at a terminal" : " through a pipe"));
+            SCOPED_TRACE(std::string(oldReport ? "an old report" : "no report") + e2e::describe(mode));
             e2e::removeDirectory(dir);
             dir = e2e::makeDirectory();
             put("KVR_coeff_00.inp", coefficientFile(ramp));

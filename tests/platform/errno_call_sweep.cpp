@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/errno/errno_system.h"
@@ -19,16 +20,17 @@ using platform::Access;
 using platform::Failure;
 using platform::FileHandle;
 
-// The calls of the table; the last two, POSIX's part, the signal mask and a
-// signal's action.
+// The calls of the table: those the members share, then POSIX's part (the
+// signal mask and a signal's action) and WASI's (the environment, the move
+// to the starting directory, the pause).
 enum class Call { open, read, write, pread, pwrite, ftruncate, close, poll, fcntl, stat, fstat,
-                  isatty, unlink, atexit, sigprocmask, sigaction };
+                  isatty, unlink, atexit, sigprocmask, sigaction, getenv, chdir, nanosleep };
 
 const char* nameOf(Call call) {
     static const char* const names[] = {"open",  "read",  "write", "pread", "pwrite",
                                         "ftruncate", "close", "poll",  "fcntl", "stat",
                                         "fstat", "isatty", "unlink", "atexit", "sigprocmask",
-                                        "sigaction"};
+                                        "sigaction", "getenv", "chdir", "nanosleep"};
     return names[static_cast<int>(call)];
 }
 
@@ -41,7 +43,7 @@ struct Fault {
 
 // What the stand-in system does in the case under way.
 struct Script {
-    Fault faults[2];
+    Fault faults[3];
     std::string streamInput;    // what reads of the standard input give
     std::string streamWritten;  // what writes of the standard streams took
     bool terminal = false;      // whether the standard streams are terminals
@@ -128,7 +130,18 @@ platform::ErrnoCalls makeStandIn() {
     calls.atexit = [](void (*routine)()) {
         return fails(Call::atexit) ? -1 : system().atexit(routine);
     };
-#if !defined(__wasi__)
+#if defined(__wasi__)
+    // A failing lookup finds no such variable.
+    calls.part.getenv = [](const char* name) -> const char* {
+        return fails(Call::getenv) ? nullptr : system().part.getenv(name);
+    };
+    calls.part.chdir = [](const char* name) {
+        return fails(Call::chdir) ? -1 : system().part.chdir(name);
+    };
+    calls.part.nanosleep = [](const timespec* pause, timespec* left) {
+        return fails(Call::nanosleep) ? -1 : system().part.nanosleep(pause, left);
+    };
+#else
     calls.part.sigprocmask = [](int how, const sigset_t* set, sigset_t* old) {
         return fails(Call::sigprocmask) ? -1 : system().part.sigprocmask(how, set, old);
     };
@@ -242,12 +255,14 @@ public:
 
     // One case: the faults are set, `act` runs on a fresh system and says
     // what came; `due` is what must.
+    // The faults are set before the system is made, whose making may call
+    // what they fail (under WASI, the move to the starting directory).
     void check(const std::vector<Fault>& faults, const std::string& due,
                const std::function<std::string(platform::ErrnoSystem&)>& act) {
         ++result.cases;
         script = Script{};
-        platform::ErrnoSystem system{standIn};
         for (std::size_t i = 0; i < faults.size(); ++i) script.faults[i] = faults[i];
+        platform::ErrnoSystem system{standIn};
         const std::string came = act(system);
         if (came != due) {
             std::string line;
@@ -264,16 +279,16 @@ public:
 // The file opened as the unit's, with no fault yet.
 FileHandle opened(platform::ErrnoSystem& system, Access access = Access::readWrite) {
     FileHandle handle;
-    const Fault held[2] = {script.faults[0], script.faults[1]};
-    script.faults[0] = script.faults[1] = Fault{};
+    Fault held[3];
+    std::copy(std::begin(script.faults), std::end(script.faults), held);
+    std::fill(std::begin(script.faults), std::end(script.faults), Fault{});
     system.openExisting(fileName, access, handle);
-    script.faults[0] = held[0];
-    script.faults[1] = held[1];
+    std::copy(std::begin(held), std::end(held), script.faults);
     return handle;
 }
 
 void closeQuietly(platform::ErrnoSystem& system, FileHandle handle) {
-    script.faults[0] = script.faults[1] = Fault{};
+    std::fill(std::begin(script.faults), std::end(script.faults), Fault{});
     system.close(handle);
 }
 
@@ -520,6 +535,77 @@ void sweepReads(Sweep& sweep) {
 #endif
 }
 
+#if defined(__wasi__)
+// The move to the directory the program was started in (PWD).  Where it
+// fails, no name relative to that directory is opened, created or removed:
+// each such call fails with the move's reason, and nothing is made or lost
+// in another directory.  A name from the root is still the file it names.
+// Without PWD the program works where the C library starts it.
+void sweepTheStart(Sweep& sweep) {
+    for (const Mapped& m : openErrors()) {
+        const std::string failure = nameOf(m.failure);
+        sweep.check({{Call::chdir, m.error, 1}}, failure + ", nothing made",
+                    [](platform::ErrnoSystem& s) {
+                        FileHandle handle;
+                        const Failure created = s.createNew(fileName, Access::readWrite, handle);
+                        return std::string(nameOf(created)) + (fileThere() ? ", a file made" : ", nothing made");
+                    });
+        sweep.check({{Call::chdir, m.error, 1}}, failure + " " + failure + " kept\r\n",
+                    [](platform::ErrnoSystem& s) {
+                        makeFile("kept\r\n");
+                        FileHandle handle;
+                        const Failure opened = s.openExisting(fileName, Access::readWrite, handle);
+                        const Failure removed = s.remove(fileName);
+                        return std::string(nameOf(opened)) + " " + nameOf(removed) + " " + fileBytes();
+                    });
+    }
+    sweep.check({{Call::chdir, EACCES, 1}}, "none new", [](platform::ErrnoSystem& s) {
+        char directory[4096];
+        if (::getcwd(directory, sizeof directory) == nullptr) return std::string("no directory");
+        FileHandle handle;
+        const Failure failure =
+            s.createNew((std::string(directory) + "/" + fileName).c_str(), Access::readWrite, handle);
+        closeQuietly(s, handle);
+        return std::string(nameOf(failure)) + (fileThere() ? " new" : " missing");
+    });
+    sweep.check({{Call::getenv, 0, 1}}, "none new", [](platform::ErrnoSystem& s) {
+        FileHandle handle;
+        const Failure failure = s.createNew(fileName, Access::readWrite, handle);
+        closeQuietly(s, handle);
+        return std::string(nameOf(failure)) + (fileThere() ? " new" : " missing");
+    });
+}
+
+// The pause that stands in where the host cannot wait for a descriptor:
+// where it fails, the caller tries again at once, and every byte still
+// comes and goes.
+void sweepThePause(Sweep& sweep) {
+    for (int error : {EINTR, EINVAL, ENOTCAPABLE}) {
+        sweep.check({{Call::write, EAGAIN, 1}, {Call::poll, EIO, 1}, {Call::nanosleep, error, 1}},
+                    "Give Time (0 to 1900 AD):", [](platform::ErrnoSystem& s) {
+                        s.writeStream(platform::Stream::output, "Give Time (0 to 1900 AD):", 25);
+                        return script.streamWritten;
+                    });
+        sweep.check({{Call::read, EAGAIN, 1}, {Call::poll, EIO, 1}, {Call::nanosleep, error, 1}},
+                    "none 1500\r\n", [](platform::ErrnoSystem& s) {
+                        script.streamInput = "1500\r\n";
+                        char bytes[132];
+                        Failure failure = Failure::none;
+                        const std::size_t count = s.readInput(bytes, sizeof bytes, failure);
+                        return std::string(nameOf(failure)) + " " + std::string(bytes, count);
+                    });
+        sweep.check({{Call::pwrite, EAGAIN, 1}, {Call::poll, EIO, 1}, {Call::nanosleep, error, 1}},
+                    "none new\r\n", [](platform::ErrnoSystem& s) {
+                        makeFile("");
+                        const FileHandle handle = opened(s);
+                        const Failure failure = s.writeAt(handle, 0, "new\r\n", 5);
+                        closeQuietly(s, handle);
+                        return std::string(nameOf(failure)) + " " + fileBytes();
+                    });
+    }
+}
+#endif
+
 }  // namespace
 
 Result sweepEveryCall() {
@@ -527,6 +613,10 @@ Result sweepEveryCall() {
     sweepOpenings(sweep);
     sweepWrites(sweep);
     sweepReads(sweep);
+#if defined(__wasi__)
+    sweepTheStart(sweep);
+    sweepThePause(sweep);
+#endif
     return sweep.result;
 }
 

@@ -31,7 +31,7 @@ struct LayerFixture : ::testing::Test {
     }
     // Every byte the unit delivers until the data end.
     std::string drain(int unit) {
-        textio::Unit& u = textio::startInputStatement(run, unit);
+        textio::Unit& u = run.units().startInputStatement(unit);
         std::string bytes;
         try {
             for (;;) bytes += static_cast<char>(u.nextChar(run));

@@ -22,7 +22,7 @@ TEST_F(ConsoleInput, ReadingAtATerminalEndsThePromptLineFirst) {
         console.input = "42\n";
         textio::Runtime fresh(console, support::throwRaisedError);
         textio::writeFreeFormText(fresh, consoleOutputUnit, {{"Prompt:", 7}});
-        textio::Unit& in = textio::startInputStatement(fresh, consoleInputUnit);
+        textio::Unit& in = fresh.units().startInputStatement(consoleInputUnit);
         EXPECT_EQ(console.output, terminals ? "Prompt:\r\n" : "Prompt:");
         std::string line;
         for (unsigned char c = in.nextChar(fresh); c != '\n'; c = in.nextChar(fresh)) {
@@ -59,7 +59,7 @@ TEST_F(ConsoleInput, InputLimits) {
         console.inputTerminal = console.outputTerminal = c.terminal;
         console.input = c.input;
         textio::Runtime fresh(console, support::throwRaisedError);
-        textio::Unit& in = textio::startInputStatement(fresh, consoleInputUnit);
+        textio::Unit& in = fresh.units().startInputStatement(consoleInputUnit);
         auto raised = expectFailure([&] {
             while (in.nextChar(fresh) != '\n') {
             }
@@ -76,7 +76,7 @@ TEST_F(ConsoleInput, InputLimits) {
 // come, with 6501 on "CON"; redirected, they stay ended).
 std::string readToTheEnd(support::TestSystem& console) {
     textio::Runtime fresh(console, support::throwRaisedError);
-    textio::Unit& in = textio::startInputStatement(fresh, consoleInputUnit);
+    textio::Unit& in = fresh.units().startInputStatement(consoleInputUnit);
     std::string delivered;
     auto raised = expectFailure([&] {
         for (;;) delivered += static_cast<char>(in.nextChar(fresh));

@@ -175,7 +175,7 @@ TEST_F(EndOfRun, AFailureReportsThenWritesEveryFileAndEndsWithStatusOne) {
     textio::writeFreeFormText(run, textio::consoleOutputUnit, {{"banner", 6}});
     textio::openUnit(run, 7, "empty.inp", 9);
     int status = exitStatusOf([&] {
-        textio::Unit& unit = textio::startInputStatement(run, 7);
+        textio::Unit& unit = run.units().startInputStatement(7);
         unit.nextChar(run);
     });
     EXPECT_EQ(status, 1);

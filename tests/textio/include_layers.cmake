@@ -4,10 +4,13 @@
 # With DIR: fails when two files of DIR depend on each other through their
 # "textio/..." includes, directly or round a loop.  A .cpp and its .h count
 # as one file, so a header and its source may include each other freely.
+# The face is the one exception: its header (io_api.h) declares and stands
+# below everything, its source (io_api.cpp) implements it on top of
+# everything, and the two count as two files.
 #
 # With TREE: fails when a file of the tree includes a project header that
-# its part may not use.  The program includes the layer's face alone (and
-# the platform's choice of system); the checker of coefficient files, a
+# its part may not use.  The program includes the layer's face alone, and
+# reaches nothing of the platform through it; the checker of coefficient files, a
 # second client of the layer, includes the layer's own headers, the
 # platform and the program's table, and nothing else of the program; the
 # layer includes only itself and the platform's seam; the platform only
@@ -19,12 +22,49 @@
 # nothing of the platform through their includes.
 cmake_minimum_required(VERSION 3.25)
 
+# Appends to `faults` every platform/ header that `source` of TREE reaches
+# through the includes of the parts matched by `follow` (a regular
+# expression of directories), each with the chain that reaches it: a
+# breadth-first walk.  `direct`: whether the headers `source` includes
+# itself count too.
+function(platform_reached source follow direct)
+  set(queue "${source}")
+  set(seen "${source}")
+  set(chain_${source} "")
+  while(queue)
+    list(POP_FRONT queue current)
+    if(NOT EXISTS "${TREE}/${current}")
+      continue()
+    endif()
+    file(STRINGS "${TREE}/${current}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${follow}/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
+      if(used IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen "${used}")
+      if(current STREQUAL source)
+        set(chain_${used} "")
+      else()
+        set(chain_${used} "${chain_${current}} through ${current}")
+      endif()
+      string(FIND "${used}" "platform/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND queue "${used}")
+      elseif(direct OR NOT current STREQUAL source)
+        list(APPEND faults "${source} reaches ${used}${chain_${used}}")
+      endif()
+    endforeach()
+  endwhile()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
 if(DEFINED TREE)
   get_filename_component(TREE "${TREE}" ABSOLUTE)
   # Each part: its directory, then the includes it may use (a prefix, or a
   # whole name), separated by |.
   set(parts
-      "app=app/|textio/io_api.h|platform/native_system.h"
+      "app=app/|textio/io_api.h"
       "checker=checker/|textio/|platform/|app/coefficients.h"
       "textio=textio/|platform/system.h"
       "platform=platform/"
@@ -69,45 +109,21 @@ if(DEFINED TREE)
       list(APPEND faults "${face}, the face, includes ${used}")
     endforeach()
   endif()
-  # The pure text files reach nothing of the platform, through any chain of
-  # the project's includes: each is named with the chain that reaches it.
+  # The program reaches nothing of the platform through any chain of the
+  # project's includes (its own direct includes are the rule above's), and
+  # the pure text files reach nothing of it at all: each is named with the
+  # chain that reaches it.
+  file(GLOB_RECURSE program_sources RELATIVE "${TREE}" "${TREE}/app/*.h" "${TREE}/app/*.cpp")
+  foreach(source IN LISTS program_sources)
+    platform_reached("${source}" "(app|textio|platform)" FALSE)
+  endforeach()
   set(pure format fixed_field number_text nearest_double decimal_digits byte_window
       error_numbers big_integer integer_text growing_array)
   foreach(stem IN LISTS pure)
     foreach(source IN ITEMS textio/${stem}.h textio/${stem}.cpp)
-      if(NOT EXISTS "${TREE}/${source}")
-        continue()
+      if(EXISTS "${TREE}/${source}")
+        platform_reached("${source}" "(textio|platform)" TRUE)
       endif()
-      # A breadth-first walk of the includes, each file with the chain that reached it.
-      set(queue "${source}")
-      set(seen "${source}")
-      set(chain_${source} "")
-      while(queue)
-        list(POP_FRONT queue current)
-        if(NOT EXISTS "${TREE}/${current}")
-          continue()
-        endif()
-        file(STRINGS "${TREE}/${current}" lines
-             REGEX "^[ \t]*#[ \t]*include[ \t]*\"(textio|platform)/")
-        foreach(line IN LISTS lines)
-          string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" used "${line}")
-          if(used IN_LIST seen)
-            continue()
-          endif()
-          list(APPEND seen "${used}")
-          if(current STREQUAL source)
-            set(chain_${used} "")
-          else()
-            set(chain_${used} "${chain_${current}} through ${current}")
-          endif()
-          string(FIND "${used}" "platform/" at)
-          if(at EQUAL 0)
-            list(APPEND faults "${source} reaches ${used}${chain_${used}}")
-          else()
-            list(APPEND queue "${used}")
-          endif()
-        endforeach()
-      endwhile()
     endforeach()
   endforeach()
   if(faults)
@@ -132,6 +148,9 @@ endif()
 set(stems "")
 foreach(source IN LISTS sources)
   get_filename_component(stem "${source}" NAME_WE)
+  if(source STREQUAL "io_api.cpp")
+    set(stem io_api_source)
+  endif()
   list(APPEND stems "${stem}")
   file(STRINGS "${DIR}/${source}" lines
        REGEX "^[ \t]*#[ \t]*include[ \t]*\"textio/[A-Za-z0-9_]+\\.h\"")

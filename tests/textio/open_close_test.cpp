@@ -18,7 +18,7 @@ using OpenClose = support::LayerFixture;
 TEST_F(OpenClose, MissingFileIsCreatedEvenForReading) {
     open(7, "missing.inp");
     EXPECT_TRUE(support::fileExists("missing.inp"));
-    textio::Unit& unit = textio::startInputStatement(run, 7);
+    textio::Unit& unit = run.units().startInputStatement(7);
     auto raised = expectFailure([&] { unit.nextChar(run); });
     EXPECT_EQ(raised.errorNumber, 6501);
     EXPECT_EQ(raised.fileName, "missing.inp");

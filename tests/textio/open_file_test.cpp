@@ -66,7 +66,7 @@ TEST_F(OpenFile, TheEndOfTheDataIsFinalAndItsSuppliedLineFeedIsNoByteOfTheFile) 
     // what it gains after the end was met is no part of this unit's input.
     writeFile("growing.txt", "12 -3");
     open(18, "growing.txt");
-    textio::Unit& unit = textio::startInputStatement(run, 18);
+    textio::Unit& unit = run.units().startInputStatement(18);
     std::string first;
     for (unsigned char c = unit.nextChar(run); c != '\n'; c = unit.nextChar(run)) {
         first += static_cast<char>(c);

@@ -62,7 +62,7 @@ TEST_F(Record, FirstCharacterControl) {
         support::TestSystem console;
         textio::Runtime fresh(console, support::throwRaisedError);
         for (const std::string& record : c.records) {
-            textio::Unit& unit = textio::startOutputStatement(fresh, consoleOutputUnit);
+            textio::Unit& unit = fresh.units().startOutputStatement(consoleOutputUnit);
             unit.appendToRecord(fresh, record.data(), record.size());
             unit.addPendingBlanks(3);  // blanks owed at the end are not shown
             unit.endOutputRecord(fresh);
@@ -87,7 +87,7 @@ TEST_F(Record, UnitZeroIsTheConsoleUntilAFileIsOpenedAndAfterItIsClosed) {
 
 TEST_F(Record, EachRecordGoesOutInOneWriteWithThePendingLineEnd) {
     auto record = [&](const std::string& text) {
-        textio::Unit& unit = textio::startOutputStatement(run, consoleOutputUnit);
+        textio::Unit& unit = run.units().startOutputStatement(consoleOutputUnit);
         unit.appendToRecord(run, text.data(), text.size());
         unit.endOutputRecord(run);
     };

@@ -2,13 +2,20 @@
 // holds everything the members share): the signals that a failed write
 // would raise are blocked, a free standard stream is filled with the null
 // device, a descriptor on a standard stream's number is moved above them,
-// and a stream that poll cannot wait for is given up.
+// a stream that poll cannot wait for is given up, and the floating-point
+// traps are armed through the C library's environment and reported by
+// SIGFPE.
 #pragma once
 
 #include <cerrno>
+#include <cfenv>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include "platform/floating_point_flags.h"
+#include "platform/system.h"
+#include "platform/trap_route.h"
 
 namespace platform {
 
@@ -28,8 +35,9 @@ inline constexpr PartCalls partSystemCalls = {
 
 namespace errno_part {
 
-// The program works in the current directory it was started in.
-inline void startIn(const PartCalls&) {}
+// The program works in the current directory it was started in: there is
+// nothing to move to, and nothing fails (0).
+inline int startIn(const PartCalls&) { return 0; }
 
 // A pipe whose reader has gone makes a write fail (EPIPE) instead of ending
 // the process; a file-size limit makes it fail with EFBIG.  Both signals
@@ -62,6 +70,53 @@ inline bool waitWithoutPoll(const PartCalls&) { return false; }
 
 // A FIFO is blocking once opened: a write that would block is a locked region.
 inline constexpr bool writesMayStayNonBlocking = false;
+
+// --- Floating point ---------------------------------------------------------
+// How the trap's handler ends the process should the run's handler return:
+// the table's own exit, kept at arming (a signal handler is given nothing).
+inline void (*exitAfterTrap)(int status) = nullptr;
+
+inline void onTrapSignal(int, siginfo_t* info, void*) {
+    FloatingPointException exception = FloatingPointException::invalid;
+    switch (info->si_code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV: exception = FloatingPointException::divideByZero; break;
+    case FPE_FLTOVF: exception = FloatingPointException::overflow; break;
+    default: break;
+    }
+    reportTrap(exception);
+    exitAfterTrap(1);
+}
+
+// A processor that cannot trap (most 64-bit ARM ones) refuses the enabling:
+// the C library reads the control back and finds the bits not taken.
+inline bool canTrapFloatingPoint() {
+    std::fenv_t before{};
+    if (std::fegetenv(&before) != 0) return false;
+    const bool enabled = feenableexcept(reportedExceptions) != -1;
+    std::fesetenv(&before);
+    return enabled;
+}
+
+inline bool armFloatingPointTraps(const PartCalls& calls, void (*exit)(int), TrapHandler handler) {
+    installedTrapHandler = handler;
+    exitAfterTrap = exit;
+    struct sigaction action {};
+    action.sa_sigaction = onTrapSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (calls.sigaction(SIGFPE, &action, nullptr) != 0) return false;
+    if (std::fesetround(FE_TONEAREST) != 0) return false;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return feenableexcept(reportedExceptions) != -1;
+}
+
+// Where the processor cannot trap, nothing is armed: the flags tell instead.
+inline bool clearFloatingPointFlags() { return clearedFlagsWork(); }
+
+inline bool raisedFloatingPointException(FloatingPointException& exception) {
+    return raisedFlag(exception);
+}
 
 }  // namespace errno_part
 }  // namespace platform

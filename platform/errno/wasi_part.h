@@ -1,7 +1,8 @@
 // What the WASI (preview 1) member of the errno family does its own way
 // (ErrnoSystem holds everything the members share).  WASI has no current
-// directory, no signals, no duplicated descriptors, no FIFO of its own, and
-// hosts that cannot always wait for a descriptor; what stands in for each is
+// directory, no signals, no duplicated descriptors, no FIFO of its own,
+// hosts that cannot always wait for a descriptor, and WebAssembly neither
+// floating-point traps nor exception flags; what stands in for each is
 // said where it is done.
 #pragma once
 
@@ -12,15 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system.h"
+
 namespace platform {
 
 // The calls only WASI makes.
 struct PartCalls {
+    const char* (*getenv)(const char* name);
     int (*chdir)(const char* name);
     int (*nanosleep)(const timespec* pause, timespec* left);
 };
 
 inline constexpr PartCalls partSystemCalls = {
+    [](const char* name) -> const char* { return std::getenv(name); },
     [](const char* name) { return ::chdir(name); },
     [](const timespec* pause, timespec* left) { return ::nanosleep(pause, left); },
 };
@@ -29,10 +34,15 @@ namespace errno_part {
 
 // WASI has no current directory: the WASI C library keeps one, "/" at the
 // start.  The launcher names the directory the program was started in as
-// PWD, and the program moves there before it opens anything.
-inline void startIn(const PartCalls& calls) {
-    const char* startedIn = std::getenv("PWD");
-    if (startedIn != nullptr && startedIn[0] == '/') calls.chdir(startedIn);
+// PWD, and the program moves there before it opens anything.  A host that
+// names none (the page) has the program work in its root.  The error of a
+// move that fails is returned (else 0): the program is then not where its
+// names are meant, and opens none of them.
+inline int startIn(const PartCalls& calls) {
+    const char* startedIn = calls.getenv("PWD");
+    if (startedIn == nullptr || startedIn[0] != '/') return 0;
+    if (calls.chdir(startedIn) == 0) return 0;
+    return errno != 0 ? errno : ENOENT;
 }
 
 // WASI has no signals: a write to a pipe without reader, or past a
@@ -57,7 +67,8 @@ inline bool isStreamFile(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode);
 inline bool withoutPositions(int error) { return error == ESPIPE || error == ENOTCAPABLE; }
 
 // Where the host cannot wait for a descriptor, a millisecond's sleep stands
-// in, and the caller tries again: true.
+// in, and the caller tries again: true.  A sleep that fails only leaves the
+// pause out: the caller tries again at once.
 inline bool waitWithoutPoll(const PartCalls& calls) {
     const timespec pause{0, 1000000};
     calls.nanosleep(&pause, nullptr);
@@ -67,6 +78,15 @@ inline bool waitWithoutPoll(const PartCalls& calls) {
 // The host may keep a FIFO non-blocking once opened: a write that would
 // block is waited for.
 inline constexpr bool writesMayStayNonBlocking = true;
+
+// --- Floating point ---------------------------------------------------------
+// WebAssembly has neither traps nor exception flags, and always rounds to
+// nearest.  Nothing can be armed and no flag can be read, so the run checks
+// its arithmetic by the values.
+inline bool canTrapFloatingPoint() { return false; }
+inline bool armFloatingPointTraps(const PartCalls&, void (*)(int), TrapHandler) { return false; }
+inline bool clearFloatingPointFlags() { return false; }
+inline bool raisedFloatingPointException(FloatingPointException&) { return false; }
 
 }  // namespace errno_part
 }  // namespace platform

@@ -1,7 +1,5 @@
-// The face's calls (io_api.h), on the run and the statements it holds.  In
-// a file of its own name, since the layer's own headers take the console's
-// unit numbers and the text item from the face: the face includes nothing
-// of the layer, and this file includes the layer.
+// The face's calls (io_api.h), on the run and the statements it holds: the
+// face includes nothing of the layer, and this file includes the layer.
 #include "textio/io_api.h"
 
 #include "textio/edited_output.h"
@@ -11,8 +9,8 @@
 
 namespace textio {
 
-Runtime& startRun(platform::System& system, int argumentCount, char** arguments) {
-    static Runtime run(system);
+Runtime& startRun(int argumentCount, char** arguments) {
+    static Runtime run(platform::nativeSystem());
     run.setCommandLine(argumentCount, arguments);
     startRun(run);
     return run;
