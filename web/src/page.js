@@ -82,6 +82,8 @@ class Page {
     this.runNumber = 0;
 
     element("run-again").addEventListener("click", () => this.start());
+    // On a touch screen, with no Ctrl key: the button types Ctrl-C.
+    element("interrupt").addEventListener("click", () => this.terminal.send("\x03"));
     element("use-demo").addEventListener("click", () => this.demoCoefficients.then((bytes) => this.choose(bytes, null)));
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
