@@ -17,7 +17,10 @@ export const PROMPT = "Give Time (0 to 1900 AD):";
 export const REPORT = "coeff_talvorin-7.dat";
 
 // The keys a user presses, and the bytes a terminal sends for them.
-export const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
+export const KEY_BYTES = {
+  Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a", "Control+u": "\x15",
+  Escape: "\x1b", ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
+};
 
 // One step: the keys typed (text, or the names of keys in KEY_BYTES), then
 // the text awaited on the screen, `times` times (none: the step waits for
