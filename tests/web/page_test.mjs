@@ -22,9 +22,9 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkShown, compareRuns, decimalCommaCoefficients,
-  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
-  step,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkGrid, checkShown, compareRuns, decimalCommaCoefficients,
+  demoReport, inPage, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownGrid,
+  shownScreen, step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -295,41 +295,20 @@ const CASES = {
     ],
     expect: (run) => assert.equal(run.status, 0),
   },
-  // A wide character takes exactly two columns of the grid, and the
-  // textarea, where an input method anchors its window, is on the drawn
-  // cursor.
-  wide_characters_on_the_grid: {
-    input: "insertText",
-    steps: [
-      { ...step(["\u4e2d\u6587\u{1f600}\u5b57"], "\u4e2d\u6587\u{1f600}\u5b57"),
-        linuxKeys: [Buffer.from("\u4e2d\u6587\u{1f600}\u5b57", "utf8").toString("latin1")] },
-      checkPage(async (page) => {
-        const boxes = await page.evaluate(() => {
-          const { terminal } = window.talvorinPage;
-          const rows = terminal.rowsElement.getBoundingClientRect();
-          const box = (element) => {
-            const { left, top, width } = element.getBoundingClientRect();
-            return { left: left - rows.left, top: top - rows.top, width };
-          };
-          return {
-            column: rows.width / terminal.columns,
-            cursorColumn: terminal.cursor.column,
-            wide: [...document.querySelectorAll(".terminal-rows .wide")].map(box),
-            cursor: box(document.querySelector(".terminal-cursor")),
-            input: box(terminal.textarea),
-          };
-        });
-        const near = (a, b, what) => assert.ok(Math.abs(a - b) < 0.5, `${what}: ${a} and ${b}`);
-        assert.equal(boxes.wide.length, 4);
-        for (const wide of boxes.wide) near(wide.width, 2 * boxes.column, "a wide character's width");
-        near(boxes.cursor.left, boxes.cursorColumn * boxes.column, "the cursor's place on the grid");
-        near(boxes.input.left, boxes.cursor.left, "the textarea's left and the cursor's");
-        near(boxes.input.top, boxes.cursor.top, "the textarea's top and the cursor's");
-      }),
-      step(["Enter"]),
-    ],
-    expect: (run) => assert.equal(run.status, 1),
-  },
+  // Wide characters from an on-screen keyboard, also on a phone: on the
+  // grid, the textarea on the cursor.
+  ...Object.fromEntries([["", null], ["_on_a_phone", { width: 390, height: 844 }]].map(([where, viewport]) => [
+    `wide_characters_on_the_grid_from_an_on_screen_keyboard${where}`, {
+      ...(viewport ? { viewport } : {}),
+      input: "insertText",
+      steps: [
+        { ...step(["\u{1f600}\u4e2d\u6587"], "\u{1f600}\u4e2d\u6587"),
+          linuxKeys: [Buffer.from("\u{1f600}\u4e2d\u6587", "utf8").toString("latin1")] },
+        inPage(shownGrid, null, (boxes) => checkGrid(boxes, 3)),
+        step(["Enter"]),
+      ],
+      expect: (run) => assert.equal(run.status, 1),
+    }])),
   // On a touch screen, the button that ends the run as Ctrl-C does.
   touch_screen_button_ends_the_run_as_ctrl_c: {
     viewport: { width: 390, height: 844 },
@@ -813,9 +792,18 @@ const INPUT_METHODS = {
     for (let length = 1; length <= composed.length; ++length) {
       const part = composed.slice(0, length);
       await cdp.send("Input.imeSetComposition", { text: part, selectionStart: length, selectionEnd: length });
+      // Shown on the cursor as it is composed.
+      const shownPart = await page.evaluate(() => {
+        const composition = document.querySelector(".terminal-composition");
+        const box = composition.getBoundingClientRect();
+        const cursor = document.querySelector(".terminal-cursor").getBoundingClientRect();
+        return { text: composition.textContent, seen: composition.checkVisibility(), left: box.left - cursor.left, top: box.top - cursor.top };
+      });
+      assert.deepEqual(shownPart, { text: part, seen: true, left: 0, top: 0 }, "the composition on the cursor");
     }
     await cdp.send("Input.insertText", { text: composed });
     await waitForText(page, composed, shown + 1);
+    assert.equal(await page.locator(".terminal-composition").isVisible(), false, "the composition once committed");
     await cdp.send("Input.insertText", { text: text.slice(-1) });
   },
 };
@@ -926,6 +914,7 @@ async function doStep(page, s, input, cdp) {
   if (s.edit) await editText(page, s.edit);
   if (s.text) await waitForText(page, s.text, s.times);
   if (s.check) await s.check(page, cdp);
+  if (s.inPage) s.expect(await page.evaluate(s.inPage, s.argument));
 }
 
 async function runPage(browser, args, coefficientsPath, testCase) {
