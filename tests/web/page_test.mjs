@@ -464,10 +464,15 @@ const CASES = {
         await page.evaluate(() => window.scrollTo(0, 0));
         await press(page, ["1"], input, cdp);
         await waitForText(page, `${PROMPT}\n1`, 1);
-        const { top, bottom, height } = await page.evaluate(() => ({
-          ...document.querySelector(".terminal-cursor").getBoundingClientRect().toJSON(), height: window.innerHeight,
-        }));
-        assert.ok(top >= 0 && bottom <= height, `the cursor at ${top}..${bottom} in a view of ${height}`);
+        // (By the next frame.)
+        const inView = () => {
+          const { top, bottom } = document.querySelector(".terminal-cursor").getBoundingClientRect();
+          return top >= 0 && bottom <= window.innerHeight;
+        };
+        await page.waitForFunction(inView, null, { polling: "raf", timeout: 1000 }).catch(async () => {
+          const { top, bottom } = await page.evaluate(() => document.querySelector(".terminal-cursor").getBoundingClientRect());
+          assert.fail(`the cursor at ${top}..${bottom}, out of the view`);
+        });
       }, ["1"]),
       line("500"),
     ],

@@ -34,7 +34,8 @@ export class Terminal {
     this.followOutput = true;  // the view kept at the screen's bottom as lines come
     this.inputPlace = null;  // the cell the textarea was put on
     this.cursorElement = null;  // the cursor's mark as drawn
-    this.revealCursor = false;  // the cursor brought into view at the next drawing
+    this.revealCursor = false;  // the cursor brought into view after the next drawing
+    this.revealPending = false;  // ... at the next frame
   }
 
   get columns() {
@@ -267,10 +268,7 @@ export class Terminal {
     this.placeInput(cursorLine, cursorColumn);
     // Only with lines above the screen is there anything to scroll.
     if (this.followOutput && lines.length > this.rows) this.element.scrollTop = this.element.scrollHeight;
-    if (this.revealCursor) {
-      this.revealCursor = false;
-      this.cursorElement?.scrollIntoView({ block: "nearest", inline: "nearest" });
-    }
+    if (this.revealCursor) this.revealSoon();
     const callbacks = this.afterDraw;
     this.afterDraw = [];
     for (const callback of callbacks) callback();
@@ -306,6 +304,18 @@ export class Terminal {
     const drawn = { line, version: -1, element: document.createElement("div"), cursor: null };
     this.drawn.push(drawn);
     return drawn;
+  }
+
+  // The cursor into view as the next frame is drawn, once for all the keys
+  // of that frame: the layout it needs is the frame's own.
+  revealSoon() {
+    this.revealCursor = false;
+    if (this.revealPending) return;
+    this.revealPending = true;
+    requestAnimationFrame(() => {
+      this.revealPending = false;
+      this.cursorElement?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    });
   }
 
   // A row: its cells up to the last that is not blank (a wrapped row's
