@@ -164,9 +164,15 @@ export class Terminal {
   }
 
   // Shift+PageUp, Shift+PageDown: a screen's height of lines, less one.
+  // The view stays where it is put, whatever is drawn before the scroll
+  // event comes, until a key is typed.
   scrollPages(pages) {
-    const row = this.element.clientHeight / this.rows;
-    this.element.scrollTop += pages * (this.element.clientHeight - row);
+    const element = this.element;
+    const row = element.clientHeight / this.rows;
+    element.scrollTop += pages * (element.clientHeight - row);
+    this.followOutput = element.scrollTop + element.clientHeight >= element.scrollHeight - 2;
+    this.revealCursor = false;
+    this.revealPending = false;
   }
 
   // A key typed after a selection with the mouse, while the focus is on
@@ -313,6 +319,7 @@ export class Terminal {
     if (this.revealPending) return;
     this.revealPending = true;
     requestAnimationFrame(() => {
+      if (!this.revealPending) return;  // the user scrolled back meanwhile
       this.revealPending = false;
       this.cursorElement?.scrollIntoView({ block: "nearest", inline: "nearest" });
     });
