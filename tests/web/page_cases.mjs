@@ -135,6 +135,22 @@ export const MAIN_CASES = {
       assert.equal(run.plotted.marks, 9);
     },
   },
+  // The keys a Linux terminal sends the program: Ctrl-U, the arrows and
+  // Esc, as at Linux; a line typed to the right margin is drawn within the
+  // screen's width, its cursor on the last column.
+  terminal_keys_as_at_linux: {
+    steps: [
+      step(["1".repeat(80)], "1".repeat(80)),
+      inPage(() => ({
+        columns: window.talvorinPage.terminal.columns,
+        widths: [...document.querySelectorAll(".terminal-rows > div")].map((row) => [...row.textContent].length),
+      }), null, ({ columns, widths }) => {
+        assert.ok(widths.every((width) => width <= columns), `rows wider than ${columns}: ${widths}`);
+      }),
+      step(["Control+u", "15", "ArrowLeft", "ArrowUp", "Escape", "ArrowRight", "ArrowDown", "00", "Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 1),
+  },
   // A copy is of the lines as the program and the echo wrote them: each
   // without the blanks after it, the rows of a wrapped line joined.
   copy_is_of_lines_without_padding: {

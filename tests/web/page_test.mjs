@@ -209,22 +209,6 @@ const CASES = {
     ],
     expect: (run) => assert.equal(run.status, 0),
   },
-  // The keys a Linux terminal sends the program: Ctrl-U, the arrows and
-  // Esc, as at Linux; a line typed to the right margin is drawn within the
-  // screen's width, its cursor on the last column.
-  terminal_keys_as_at_linux: {
-    steps: [
-      step(["1".repeat(80)], "1".repeat(80)),
-      checkPage(async (page) => {
-        const widths = await page.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")]
-          .map((row) => [...row.textContent].length));
-        const columns = await page.evaluate(() => window.talvorinPage.terminal.columns);
-        assert.ok(widths.every((width) => width <= columns), `rows wider than ${columns}: ${widths}`);
-      }),
-      step(["Control+u", "15", "ArrowLeft", "ArrowUp", "Escape", "ArrowRight", "ArrowDown", "00", "Enter"]),
-    ],
-    expect: (run) => assert.equal(run.status, 1),
-  },
   // Shift+PageUp and Shift+PageDown scroll the lines above the screen and
   // type nothing; the next key typed brings the view back to the cursor.
   shift_page_up_scrolls_back: {
