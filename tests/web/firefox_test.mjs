@@ -11,7 +11,9 @@ import { main } from "./page_run.mjs";
 
 // The keys of KEY_BYTES, as puppeteer names them.
 const CHORDS = { Enter: ["Enter"], Backspace: ["Backspace"], "Control+c": ["Control", "c"],
-                 "Control+d": ["Control", "d"], "Control+z": ["Control", "z"] };
+                 "Control+d": ["Control", "d"], "Control+z": ["Control", "z"], "Control+u": ["Control", "u"],
+                 Escape: ["Escape"], ArrowUp: ["ArrowUp"], ArrowDown: ["ArrowDown"], ArrowRight: ["ArrowRight"],
+                 ArrowLeft: ["ArrowLeft"] };
 
 async function start(args) {
   const { default: puppeteer } = await import(pathToFileURL(join(args.modules, "puppeteer-core/lib/esm/puppeteer/puppeteer-core.js")).href);

@@ -17,13 +17,27 @@ export const PROMPT = "Give Time (0 to 1900 AD):";
 export const REPORT = "coeff_talvorin-7.dat";
 
 // The keys a user presses, and the bytes a terminal sends for them.
-export const KEY_BYTES = { Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a" };
+export const KEY_BYTES = {
+  Enter: "\r", Backspace: "\x7f", "Control+c": "\x03", "Control+d": "\x04", "Control+z": "\x1a", "Control+u": "\x15",
+  Escape: "\x1b", ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
+};
 
 // One step: the keys typed (text, or the names of keys in KEY_BYTES), then
 // the text awaited on the screen, `times` times (none: the step waits for
 // nothing).
 export const step = (keys, text = null, times = 1) => ({ keys, text, times });
 export const line = (text) => step([text, "Enter"]);
+// A step that runs `inPage(argument)` in the page and checks what it
+// gives with `expect` (in Node.js).
+export const inPage = (inPage, argument, expect) => ({ keys: [], text: null, times: 0, inPage, argument, expect });
+// Keys of text beyond latin-1, as the Linux terminal is typed them (UTF-8).
+const utf8Keys = (text) => ({ keys: [text], linuxKeys: [Buffer.from(text, "utf8").toString("latin1")] });
+
+// (WebDriver types no character beyond the BMP: emoji are an on-screen
+// keyboard's, in page_test.mjs.)
+const WIDE_TEXT = "\u4e2d\u6587\uff21\u5b57";
+// 1500 after 96 zeros: a line that wraps, read as 1500.
+const WRAPPED_EPOCH = `${"0".repeat(96)}1500`;
 
 // A coefficient file of the user's own: the demo data's lines in reverse
 // order, a table as valid as the demo's, with other values at each epoch.
@@ -66,6 +80,56 @@ export const TYPED_AT_ONCE = {
   epoch_typed_at_once_after_choosing_a_file: typedAtOnce(true, ownCoefficients),
 };
 
+// Run in the page: the terminal's selection made from the start of the
+// first row that begins with `first` to the end of the last that begins
+// with `last`, then copied (a copy event, as the browser fires it); gives
+// the text copied and the rows selected.
+export function copiedRows([first, last]) {
+  const rows = [...document.querySelectorAll(".terminal-rows > div")];
+  const from = rows.findIndex((row) => row.textContent.startsWith(first));
+  const to = rows.findLastIndex((row) => row.textContent.startsWith(last));
+  const range = document.createRange();
+  range.setStart(rows[from], 0);
+  range.setEnd(rows[to], rows[to].childNodes.length);
+  const selection = document.getSelection();
+  selection.removeAllRanges();
+  selection.addRange(range);
+  const event = new ClipboardEvent("copy", { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+  document.dispatchEvent(event);
+  selection.removeAllRanges();
+  return { text: event.clipboardData.getData("text/plain"), rows: to - from + 1 };
+}
+
+// Run in the page: the boxes of the wide characters, the cursor and the
+// textarea, from the rows' left and top, with a column's width and the
+// cursor's column.
+export function shownGrid() {
+  const { terminal } = window.talvorinPage;
+  const rows = terminal.rowsElement.getBoundingClientRect();
+  const box = (element) => {
+    const { left, top, width } = element.getBoundingClientRect();
+    return { left: left - rows.left, top: top - rows.top, width };
+  };
+  return {
+    column: rows.width / terminal.columns,
+    cursorColumn: terminal.cursor.column,
+    wide: [...document.querySelectorAll(".terminal-rows .wide")].map(box),
+    cursor: box(document.querySelector(".terminal-cursor")),
+    input: box(terminal.textarea),
+  };
+}
+
+// Every wide character exactly two columns, the cursor on its column of
+// the grid and the textarea on the cursor.
+export function checkGrid(boxes, wideCount) {
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) < 0.5, `${what}: ${a} and ${b}`);
+  assert.equal(boxes.wide.length, wideCount, "the wide characters drawn");
+  for (const wide of boxes.wide) near(wide.width, 2 * boxes.column, "a wide character's width");
+  near(boxes.cursor.left, boxes.cursorColumn * boxes.column, "the cursor's place on the grid");
+  near(boxes.input.left, boxes.cursor.left, "the textarea's left and the cursor's");
+  near(boxes.input.top, boxes.cursor.top, "the textarea's top and the cursor's");
+}
+
 // The cases every browser runs.
 export const MAIN_CASES = {
   ...TYPED_AT_ONCE,
@@ -92,6 +156,47 @@ export const MAIN_CASES = {
       assert.match(run.checked.verdict, /^The demonstration data: /);
       assert.equal(run.plotted.marks, 9);
     },
+  },
+  // The keys a Linux terminal sends the program: Ctrl-U, the arrows and
+  // Esc, as at Linux; a line typed to the right margin is drawn within the
+  // screen's width, its cursor on the last column.
+  terminal_keys_as_at_linux: {
+    steps: [
+      step(["1".repeat(80)], "1".repeat(80)),
+      inPage(() => ({
+        columns: window.talvorinPage.terminal.columns,
+        widths: [...document.querySelectorAll(".terminal-rows > div")].map((row) => [...row.textContent].length),
+      }), null, ({ columns, widths }) => {
+        assert.ok(widths.every((width) => width <= columns), `rows wider than ${columns}: ${widths}`);
+      }),
+      step(["Control+u", "15", "ArrowLeft", "ArrowUp", "Escape", "ArrowRight", "ArrowDown", "00", "Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 1),
+  },
+  // A copy is of the lines as the program and the echo wrote them: each
+  // without the blanks after it, the rows of a wrapped line joined.
+  copy_is_of_lines_without_padding: {
+    steps: [
+      line("2501"), step([], PROMPT, 2),
+      step([WRAPPED_EPOCH], `${"0".repeat(80)}\n${"0".repeat(16)}1500`),
+      inPage(copiedRows, [PROMPT, `${"0".repeat(16)}1500`], ({ text, rows }) => {
+        assert.deepEqual(text.split("\n"), [PROMPT, "2501", "", "Time is between 0 and 1900 AD", PROMPT, WRAPPED_EPOCH]);
+        assert.equal(rows, 7);
+      }),
+      step(["Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // A wide character takes exactly two columns of the grid, whatever its
+  // glyph's width, and the textarea (where an input method anchors its
+  // window) is on the drawn cursor.
+  wide_characters_on_the_grid: {
+    steps: [
+      { ...utf8Keys(WIDE_TEXT), text: WIDE_TEXT, times: 1 },
+      inPage(shownGrid, null, (boxes) => checkGrid(boxes, 4)),
+      step(["Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 1),
   },
   // Ctrl-C ends the run at once; the report is what the interrupt left.
   // (At Linux, Ctrl-C drops the echo not yet shown: the typed digits are

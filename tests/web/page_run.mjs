@@ -131,6 +131,7 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     for (const s of testCase.steps) {
       await press(driver, s.keys);
       if (s.text) await waitForText(driver, s.text, s.times);
+      if (s.inPage) s.expect(await driver.evaluate(s.inPage, s.argument));
     }
   }
   await waitFor(driver, "the end of the run", () =>

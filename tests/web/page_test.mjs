@@ -22,9 +22,9 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, TYPED_AT_ONCE, badCoefficients, checkShown, compareRuns,
-  decimalCommaCoefficients, demoReport, dropInPage, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor,
-  shownFindings, shownRun, shownScreen, step,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, TYPED_AT_ONCE, badCoefficients, checkGrid, checkShown, compareRuns,
+  decimalCommaCoefficients, demoReport, dropInPage, inPage, line, ownCoefficients, runCases, runLinux, sameScreen,
+  shownCursor, shownFindings, shownGrid, shownRun, shownScreen, step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -38,6 +38,16 @@ const tabs = (...moves) => ({ keys: [], text: null, times: 0, tabs: moves });
 const replacement = (start, end, text) => ({
   keys: [], text: null, times: 0, edit: { inputType: "insertReplacementText", start, end, text },
 });
+// A step that checks the page as it stands: check(page, cdp), awaited;
+// linuxKeys are the keys the Linux terminal gets for what it typed.
+const checkPage = (check, linuxKeys = []) => ({ keys: [], linuxKeys, text: null, times: 0, check });
+// `count` epochs out of range, 2501 on, each typed once the program has
+// asked again (each step's text is its own, and on the screen while it is
+// the last).
+const outOfRange = (count) => Array.from({ length: count }, (_, index) => {
+  const epoch = String(2501 + index);
+  return [line(epoch), step([], `${epoch}\n\nTime is between 0 and 1900 AD\n${PROMPT}`)];
+}).flat();
 // An on-screen keyboard's Backspace (linuxKeys: the Backspace key).
 const backspace = () => ({
   keys: [], linuxKeys: ["Backspace"], text: null, times: 0,
@@ -171,6 +181,124 @@ const CASES = {
             step(["Enter"])],
     expect: (run) => assert.equal(run.status, 0),
   },
+  // Shortcuts as elsewhere: the browser's own keys reach the browser
+  // (not cancelled) and type nothing; Ctrl+Insert and Ctrl+Shift+C with
+  // nothing selected copy nothing and type nothing; Shift+Insert pastes.
+  shortcuts_leave_the_browser_its_keys_and_paste: {
+    permissions: ["clipboard-read", "clipboard-write"],
+    steps: [
+      step(["15"], `${PROMPT}\n15`),
+      checkPage(async (page) => {
+        await page.evaluate(() => {
+          window.keysSeen = [];
+          window.addEventListener("keydown", (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+          return navigator.clipboard.writeText("as it was");
+        });
+        const browserKeys = ["Control+f", "F3", "F5", "Control+r", "Control+p", "Control+s", "F6", "F11", "F12"];
+        for (const key of [...browserKeys, "Control+Insert", "Control+Shift+C"]) await page.keyboard.press(key);
+        const seen = await page.evaluate(() => window.keysSeen.filter(([key]) => !["Control", "Shift"].includes(key)));
+        assert.deepEqual(seen, [["f", false], ["F3", false], ["F5", false], ["r", false], ["p", false], ["s", false],
+          ["F6", false], ["F11", false], ["F12", false], ["Insert", true], ["C", true]]);
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "as it was", "a copy of nothing");
+        assert.equal((await screenLines(page)).filter((text) => text !== "").pop(), "15", "the line typed into");
+        await page.evaluate(() => navigator.clipboard.writeText("00"));
+        await page.keyboard.press("Shift+Insert");
+        await waitForText(page, `${PROMPT}\n1500`, 1);
+      }, ["00"]),
+      step(["Enter"]),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // Shift+PageUp and Shift+PageDown scroll the lines above the screen and
+  // type nothing; the next key typed brings the view back to the cursor.
+  shift_page_up_scrolls_back: {
+    steps: [
+      ...outOfRange(14),
+      checkPage(async (page) => {
+        const scrolled = () => page.evaluate(() => {
+          const { element } = window.talvorinPage.terminal;
+          return { top: element.scrollTop, bottom: element.scrollHeight - element.clientHeight, page: element.clientHeight };
+        });
+        const before = await scrolled();
+        assert.ok(before.bottom > 0 && before.top >= before.bottom - 2, JSON.stringify(before));
+        await page.keyboard.press("Shift+PageUp");
+        const up = await scrolled();
+        assert.ok(up.top < before.top - before.page / 2, `Shift+PageUp: ${JSON.stringify([before, up])}`);
+        await page.keyboard.press("Shift+PageDown");
+        assert.equal((await scrolled()).top, before.top, "Shift+PageDown");
+        await page.keyboard.press("Shift+PageUp");
+        await page.keyboard.press("Shift+PageUp");
+        const last = (await screenLines(page)).filter((text) => text.length > 0).pop();
+        assert.equal(last, PROMPT, "the line typed into");
+        await page.keyboard.type("1");
+        await waitForText(page, `${PROMPT}\n1`, 1);
+        const back = await scrolled();
+        assert.ok(back.top >= back.bottom - 2, `after a key: ${JSON.stringify(back)}`);
+      }, ["1"]),
+      line("500"),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // A copy is of the lines as the program and the echo wrote them: each
+  // without trailing blanks, a wrapped line whole; through the clipboard,
+  // by Ctrl+Shift+C and by Ctrl+Insert.  After the mouse's selection the
+  // next key typed reaches the terminal.
+  copy_trims_blanks_and_joins_wrapped_lines: {
+    permissions: ["clipboard-read", "clipboard-write"],
+    steps: [
+      line("2500"), step([], PROMPT, 2),
+      step(["1".repeat(100)], `${"1".repeat(80)}\n${"1".repeat(20)}`),
+      checkPage(async (page) => {
+        const rows = await page.evaluate(() => [...document.querySelectorAll(".terminal-rows > div")].map((row) => {
+          const box = row.getBoundingClientRect();
+          return { text: row.textContent, left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+        }));
+        const first = rows.findIndex((row) => row.text.startsWith(PROMPT));
+        const last = rows.findLastIndex((row) => row.text.startsWith("1".repeat(20)));
+        await page.mouse.move(rows[first].left + 1, (rows[first].top + rows[first].bottom) / 2);
+        await page.mouse.down();
+        await page.mouse.move(rows[last].right - 1, (rows[last].top + rows[last].bottom) / 2, { steps: 5 });
+        await page.mouse.up();
+        const copies = [];
+        for (const shortcut of ["Control+Shift+C", "Control+Insert"]) {
+          await page.evaluate(() => navigator.clipboard.writeText(""));
+          await page.keyboard.press(shortcut);
+          copies.push(await page.evaluate(() => navigator.clipboard.readText()));
+        }
+        assert.equal(copies[1], copies[0], "Ctrl+Insert's copy and Ctrl+Shift+C's");
+        const lines = copies[0].split("\n");
+        assert.equal(lines[0], PROMPT);
+        assert.equal(lines[lines.length - 1], "1".repeat(100));
+        assert.equal(lines.length, last - first, "one line for the two rows of the wrapped line");
+        assert.deepEqual(lines.filter((text) => text !== text.trimEnd()), [], "lines with trailing blanks");
+        assert.notEqual(await focused(page), "terminal", "the focus during the selection");
+        await page.keyboard.press("Control+u");
+        assert.equal(await focused(page), "terminal", "the focus after the next key");
+      }, ["Control+u"]),
+      line("1500"),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // Wide characters from an on-screen keyboard, also on a phone: on the
+  // grid, the textarea on the cursor.
+  ...Object.fromEntries([["", null], ["_on_a_phone", { width: 390, height: 844 }]].map(([where, viewport]) => [
+    `wide_characters_on_the_grid_from_an_on_screen_keyboard${where}`, {
+      ...(viewport ? { viewport } : {}),
+      input: "insertText",
+      steps: [
+        { ...step(["\u{1f600}\u4e2d\u6587"], "\u{1f600}\u4e2d\u6587"),
+          linuxKeys: [Buffer.from("\u{1f600}\u4e2d\u6587", "utf8").toString("latin1")] },
+        inPage(shownGrid, null, (boxes) => checkGrid(boxes, 3)),
+        step(["Enter"]),
+      ],
+      expect: (run) => assert.equal(run.status, 1),
+    }])),
+  // On a touch screen, the button that ends the run as Ctrl-C does.
+  touch_screen_button_ends_the_run_as_ctrl_c: {
+    viewport: { width: 390, height: 844 },
+    steps: [step(["123"], "\n123"), { ...checkPage((page) => page.click("#interrupt")), linuxKeys: ["Control+c"] }],
+    expect: (run) => assert.equal(run.status, "interrupted"),
+  },
   // Tab and Shift+Tab move the focus in the page's order and type nothing
   // into the line, nor does Ctrl-I: "15", a walk through the page, then "00".
   tab_moves_the_focus_and_types_nothing: {
@@ -210,10 +338,10 @@ const CASES = {
     afterRun: async (page) => {
       const drawn = await page.evaluate(() => ({
         rows: [...document.querySelectorAll(".terminal-rows > div")].map((row) => row.textContent),
-        lines: window.talvorinPage.terminal.screen.lines.map((line) => line.text),
+        lines: window.talvorinPage.terminal.screen.lines.map((line) => line.text.trimEnd()),
       }));
       assert.equal(drawn.rows.length, 1000 + 25, "the rows kept");
-      assert.deepEqual(drawn.rows, drawn.lines);
+      assert.deepEqual(drawn.rows.map((row) => row.trimEnd()), drawn.lines);
     },
   },
   // A window made narrower (a phone turned): the terminal takes as many
@@ -300,6 +428,54 @@ const CASES = {
     afterRun: async (page, { args }) => {
       await page.click("#plot-table summary");
       await checkAccessibility(page, args, "with the findings, the plot, the report and the notice");
+      await checkPlotContrast(page);
+    },
+  },
+  // The cursor stays in view as the user types, on a page zoomed to 200%
+  // (640 x 400 CSS pixels) and on phones 320 and 390 pixels wide, with a
+  // hardware and an on-screen keyboard: six epochs out of range, the page
+  // scrolled to its top, then a key.
+  ...Object.fromEntries([
+    ["zoomed_200_percent", { width: 640, height: 400 }],
+    ["phone_320_wide", { width: 320, height: 568 }],
+    ["phone_390_wide_short", { width: 390, height: 450 }],
+  ].flatMap(([name, viewport]) => ["keys", "insertText"].map((input) => [`cursor_in_view_${name}_${input}`, {
+    viewport,
+    input,
+    steps: [
+      ...outOfRange(6),
+      checkPage(async (page, cdp) => {
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await press(page, ["1"], input, cdp);
+        await waitForText(page, `${PROMPT}\n1`, 1);
+        // (By the next frame.)
+        const inView = () => {
+          const { top, bottom } = document.querySelector(".terminal-cursor").getBoundingClientRect();
+          return top >= 0 && bottom <= window.innerHeight;
+        };
+        await page.waitForFunction(inView, null, { polling: "raf", timeout: 1000 }).catch(async () => {
+          const { top, bottom } = await page.evaluate(() => document.querySelector(".terminal-cursor").getBoundingClientRect());
+          assert.fail(`the cursor at ${top}..${bottom}, out of the view`);
+        });
+      }, ["1"]),
+      line("500"),
+    ],
+    expect: (run) => assert.equal(run.status, 0),
+  }]))),
+  // The dark theme, for a system set to a dark scheme: axe-core's contrast
+  // with all the page shows of a file and a run.
+  accessibility_in_the_dark_theme: {
+    colorScheme: "dark",
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    steps: [line("1500,5")],
+    notice: true,
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { args }) => {
+      const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+      assert.equal(background, "rgb(18, 18, 18)", "the page's background");
+      await page.click("#plot-table summary");
+      await checkAccessibility(page, args, "in the dark theme");
       await checkPlotContrast(page);
     },
   },
@@ -485,7 +661,7 @@ function recordTimes(page) {
     new MutationObserver((mutations) => {
       for (const mutation of mutations) {
         for (const node of mutation.addedNodes) {
-          const text = node.textContent.replace(/\u00a0/g, " ").trim();
+          const text = (node.dataset?.text ?? node.textContent).replace(/\u00a0/g, " ").trim();
           told.set(text, (told.get(text) ?? 0) + 1);
           note(times.log, text, told.get(text));
         }
@@ -635,9 +811,18 @@ const INPUT_METHODS = {
     for (let length = 1; length <= composed.length; ++length) {
       const part = composed.slice(0, length);
       await cdp.send("Input.imeSetComposition", { text: part, selectionStart: length, selectionEnd: length });
+      // Shown on the cursor as it is composed.
+      const shownPart = await page.evaluate(() => {
+        const composition = document.querySelector(".terminal-composition");
+        const box = composition.getBoundingClientRect();
+        const cursor = document.querySelector(".terminal-cursor").getBoundingClientRect();
+        return { text: composition.textContent, seen: composition.checkVisibility(), left: box.left - cursor.left, top: box.top - cursor.top };
+      });
+      assert.deepEqual(shownPart, { text: part, seen: true, left: 0, top: 0 }, "the composition on the cursor");
     }
     await cdp.send("Input.insertText", { text: composed });
     await waitForText(page, composed, shown + 1);
+    assert.equal(await page.locator(".terminal-composition").isVisible(), false, "the composition once committed");
     await cdp.send("Input.insertText", { text: text.slice(-1) });
   },
 };
@@ -649,31 +834,61 @@ async function press(page, keys, input = "keys", cdp = null) {
   }
 }
 
-// What the accessibility tree holds: the terminal a named region with
-// the screen's text and its input (described by the help on the keyboard),
-// each record the program wrote in the page's log, the status line's end
-// of the run.
+// What Chromium's accessibility tree holds: the terminal a named region
+// with one copy of the dialogue, the page's log of the program's records,
+// each record once and in its order (the rows drawn on the screen are
+// hidden from it), and the terminal's input, described by the help on the
+// keyboard; the status line's end of the run.  Find in page finds each
+// record in the terminal as many times as the screen shows it: the log is
+// no text of the page's.
 async function checkAccessibilityTree(page, screen, records) {
-  // The terminal: the screen's rows, in their order, and its input.
-  const region = page.getByRole("region", { name: "The program's terminal" });
-  const terminal = await region.ariaSnapshot();
-  const parts = terminal.split("\n").filter((item) => /^ {2}- /.test(item)).map((item) => item.trim());
-  const shown = screen.join(" ").replace(/\s+/g, " ").trim();
-  assert.deepEqual(parts, [`- text: ${JSON.stringify(shown)}`, '- textbox "Terminal input"'], terminal);
-  // The terminal's input is described by the page's help on the keyboard.
   const cdp = await page.context().newCDPSession(page);
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
-  const input = nodes.find((node) => node.role?.value === "textbox" && node.name?.value === "Terminal input");
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const texts = (node) => (node.childIds ?? []).flatMap((id) => {
+    const child = byId.get(id);
+    if (!child) return [];
+    const own = !child.ignored && child.role?.value === "StaticText" ? [child.name?.value ?? ""] : [];
+    return [...own, ...texts(child)];
+  });
+  const named = (role, name) => nodes.find((node) => !node.ignored && node.role?.value === role && node.name?.value === name);
+  const region = named("region", "The program's terminal");
+  const log = named("log", "The program's output");
+  assert.ok(region && log, "the terminal's region and its log");
+  // (A screen reader's text is without the blanks around it.)
+  const shown = (list) => list.map((text) => text.replace(/\u00a0/g, " ").trim()).filter((text) => text !== "");
+  assert.deepEqual(shown(texts(region)), shown(records), "the texts of the terminal's region");
+  assert.deepEqual(shown(texts(log)), shown(records), "the texts of the log");
+  const everywhere = texts(byId.get(nodes[0].nodeId));
+  const count = (list, record) => list.filter((text) => text.trim() === record).length;
+  const twice = shown(records).filter((record) => count(everywhere, record) !== count(shown(records), record));
+  assert.deepEqual(twice, [], "records in the page's tree other than once each");
+  const input = named("textbox", "Terminal input");
   const help = await page.locator("#keyboard-help").textContent();
   assert.equal(input?.description?.value, help, "the terminal input's description");
-  const log = await page.getByRole("log", { name: "The program's output" }).ariaSnapshot();
-  const text = records.join(" ").replace(/\s+/g, " ").trim();
-  assert.equal(log, `- log "The program's output": ${JSON.stringify(text)}`);
   // One element a record.
-  const elements = await page.locator("#transcript > *").allTextContents();
+  const elements = await page.locator("#transcript > *").evaluateAll((items) => items.map((item) => item.dataset.text));
   assert.deepEqual(elements.map((record) => record.replace(/\u00a0/g, "").trimEnd()), records);
   const status = await page.getByRole("status").ariaSnapshot();
   assert.equal(status, "- status: The run has ended, exit status 0.");
+  // Find in page.
+  const long = [...new Set(shown(records).filter((record) => record.length >= 10))];
+  const found = await page.evaluate((list) => list.map((text) => {
+    const selection = getSelection();
+    selection.removeAllRanges();
+    const start = document.createRange();
+    start.setStart(document.body, 0);
+    selection.addRange(start);
+    // (Only the finds in the terminal's region count: the page says some
+    // of the same words elsewhere.)
+    let count = 0;
+    for (let finds = 0; finds < 100 && window.find(text, true, false, false); ++finds) {
+      if (document.getElementById("terminal").contains(getSelection().anchorNode)) ++count;
+    }
+    return count;
+  }), long);
+  const onScreen = long.map((text) => screen.join("\n").split(text).length - 1);
+  assert.deepEqual(found, onScreen, `find in page of ${JSON.stringify(long)}`);
 }
 
 // The element that has the focus: its id, or "terminal" for the
@@ -717,6 +932,8 @@ async function doStep(page, s, input, cdp) {
   if (s.tabs) await moveFocus(page, s.tabs);
   if (s.edit) await editText(page, s.edit);
   if (s.text) await waitForText(page, s.text, s.times);
+  if (s.check) await s.check(page, cdp);
+  if (s.inPage) s.expect(await page.evaluate(s.inPage, s.argument));
 }
 
 async function runPage(browser, args, coefficientsPath, testCase) {
@@ -728,6 +945,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       acceptDownloads: true,
       ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
       ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
+      ...(testCase.colorScheme ? { colorScheme: testCase.colorScheme } : {}),
     });
     try {
       const page = await context.newPage();

@@ -60,6 +60,15 @@ const CASES = {
   "wide characters take two columns; one that ends at the margin leaves a wrap pending": {
     size: "20x4", writes: ["\u4e2d\u6587\uff71\uff21\ud55c\u{1f600}\u2705\u2603\u3000\u4dc0\u{1f1e6}x\r\n", "012345678901234567\u5b57X"],
   },
+  "the first and last code points of wide ranges are wide": {
+    size: "20x4", writes: ["\u1100\u115f\uffe0\uffe6\u3041\u33ff\uac00\ud7a3x"],
+  },
+  "Backspace's erase over a wide character blanks both its columns": {
+    // The erase echo is BS space BS: the space lands on the character's
+    // second column.  pyte leaves the first column drawn.
+    size: "10x4", writes: ["a\u4e2d", "\b \b"],
+    expected: { lines: ["a", "", "", ""], cursor: [0, 2], wrapped: [] },
+  },
   "a wide character at the last column goes to the next line": {
     // pyte puts it in the last column, half of it off the screen.
     size: "10x4", writes: ["012345678\u5b57X"],

@@ -53,7 +53,9 @@ async function start(args) {
     throw error;
   }
   const CHORDS = { Enter: [Key.ENTER], Backspace: [Key.BACK_SPACE], "Control+c": [Key.CONTROL, "c"],
-                   "Control+d": [Key.CONTROL, "d"], "Control+z": [Key.CONTROL, "z"] };
+                   "Control+d": [Key.CONTROL, "d"], "Control+z": [Key.CONTROL, "z"], "Control+u": [Key.CONTROL, "u"],
+                   Escape: [Key.ESCAPE], ArrowUp: [Key.ARROW_UP], ArrowDown: [Key.ARROW_DOWN],
+                   ArrowRight: [Key.ARROW_RIGHT], ArrowLeft: [Key.ARROW_LEFT] };
   return {
     open: (url) => driver.get(url),
     // The function's text, called with the arguments the driver passes;

@@ -13,6 +13,14 @@
 //
 // Tab and Shift+Tab are the page's: they move the focus, as on every web
 // page, and type nothing; no TAB can be typed.
+//
+// The shortcuts of a terminal's window are kept: Shift+Insert, Ctrl-V and
+// Ctrl+Shift+V paste (the browser's paste, which comes as input);
+// Ctrl+Insert and Ctrl+Shift+C copy the terminal's selection, and type
+// nothing without one; Shift+PageUp and Shift+PageDown scroll the lines
+// above the screen.  The browser's own keys (find, reload, print, save,
+// the address bar, full screen, the developer tools) are left to the
+// browser and type nothing.
 
 const ERASE = "\x7f";  // what the Backspace key sends
 
@@ -67,14 +75,47 @@ function commonPrefixLength(a, b) {
   return length;
 }
 
+// The browser's own keys: a function key, with any modifiers, or Ctrl
+// (and Shift) and a letter.
+const BROWSER_FUNCTION_KEYS = new Set(["F3", "F5", "F6", "F11", "F12"]);
+const BROWSER_CONTROL_LETTERS = new Set(["f", "r", "p", "s"]);
+
+export function isBrowserKey(event) {
+  if (BROWSER_FUNCTION_KEYS.has(event.key)) return true;
+  return event.ctrlKey && !event.altKey && !event.metaKey && BROWSER_CONTROL_LETTERS.has(event.key.toLowerCase());
+}
+
+const onlyShift = (event) => event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey;
+const onlyControl = (event) => event.ctrlKey && !event.shiftKey && !event.altKey && !event.metaKey;
+const controlShift = (event) => event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey;
+
+// What a shortcut of the terminal's window does: "paste" (the browser
+// pastes), "copy", "cut" (the browser's, of the textarea, which shows
+// nothing selected), "page up", "page down"; null: no shortcut.
+export function shortcut(event) {
+  const key = event.key;
+  if (key === "Insert" && onlyShift(event)) return "paste";
+  if (key === "Delete" && onlyShift(event)) return "cut";
+  if (key === "Insert" && onlyControl(event)) return "copy";
+  if (controlShift(event) && key.toLowerCase() === "c") return "copy";
+  if (event.ctrlKey && !event.altKey && !event.metaKey && key.toLowerCase() === "v") return "paste";
+  if (key === "PageUp" && onlyShift(event)) return "page up";
+  if (key === "PageDown" && onlyShift(event)) return "page down";
+  return null;
+}
+
 const isComposition = (event) => event.isComposing || /Composition/.test(event.inputType);
 
 export class KeyboardInput {
   // textarea: the terminal's input; send(text): the keys' bytes to the
-  // program's line.
-  constructor(textarea, send) {
+  // program's line; actions: { copy(), scroll(pages), composing(text) },
+  // the terminal's copy of its selection, its scrolling of the lines above
+  // the screen (pages: -1 up, 1 down) and its showing of what an input
+  // method composes (null: nothing now).
+  constructor(textarea, send, actions = {}) {
     this.textarea = textarea;
     this.send = send;
+    this.actions = actions;
     this.before = null;  // the textarea's text as an edit, or a composition, found it
     textarea.addEventListener("keydown", (event) => this.keyDown(event));
     textarea.addEventListener("beforeinput", (event) => this.beforeEdit(event));
@@ -82,7 +123,11 @@ export class KeyboardInput {
     textarea.addEventListener("compositionstart", () => {
       this.before = this.textarea.value;
     });
-    textarea.addEventListener("compositionend", () => this.editEnded());
+    textarea.addEventListener("compositionupdate", (event) => this.actions.composing?.(event.data || null));
+    textarea.addEventListener("compositionend", () => {
+      this.actions.composing?.(null);
+      this.editEnded();
+    });
   }
 
   // Nothing typed: a fresh line.
@@ -100,6 +145,12 @@ export class KeyboardInput {
     if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) return;
     if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "i") {
       event.preventDefault();
+      return;
+    }
+    if (isBrowserKey(event)) return;
+    const action = shortcut(event);
+    if (action !== null) {
+      this.shortcutTyped(event, action);
       return;
     }
     const keys = this.keySequence(event);
@@ -120,14 +171,20 @@ export class KeyboardInput {
     }
   }
 
+  // A paste or a cut is the browser's (a paste comes as input); the others
+  // are the terminal's, and type nothing.
+  shortcutTyped(event, action) {
+    if (action === "paste" || action === "cut") return;
+    event.preventDefault();
+    if (action === "copy") this.actions.copy?.();
+    else this.actions.scroll?.(action === "page up" ? -1 : 1);
+  }
+
   // The bytes of a key that is no text, or null: its text comes as input
-  // (or the browser has it: a paste, a copy, a shortcut of the system's).
+  // (or the browser has it: a shortcut of the system's).
   keySequence(event) {
     if (event.metaKey) return null;
     if (event.ctrlKey && !event.altKey) {
-      // Ctrl-V pastes, as everywhere in a browser (and Ctrl-Shift-V, as
-      // in a terminal's window).
-      if (event.key.toLowerCase() === "v") return null;
       const control = controlCharacter(event.key);
       if (control !== null) return control;
     }

@@ -97,6 +97,8 @@ class Page {
       const choice = this.beginChoice();
       this.demoCoefficients.then((bytes) => this.choose(choice, bytes, null));
     });
+    // On a touch screen, with no Ctrl key: the button types Ctrl-C.
+    element("interrupt").addEventListener("click", () => this.terminal.send("\x03"));
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
       if (file) this.chooseFile(file);

@@ -5,6 +5,11 @@
 // program's last write, so the reader says it while the program waits.
 // The typed line's echo is not the program's: a screen reader says the
 // keys typed itself.
+//
+// The log is the one copy of the dialogue that screen readers get (the
+// terminal's rows are hidden from them), and it is no text of the page's
+// for find or a copy, which see the terminal's rows: a record's text is
+// its element's generated content (page.css), from its data-text.
 
 const OPEN_RECORD_DELAY = 50;  // milliseconds after the last write
 const KEPT_RECORDS = 500;  // the log's oldest records go beyond this many
@@ -37,7 +42,7 @@ export class Transcript {
   add(record) {
     const line = document.createElement("div");
     // A blank record is still a line the user can move through.
-    line.textContent = record.replace(/\r$/, "") || "\u00a0";
+    line.dataset.text = record.replace(/\r$/, "") || "\u00a0";
     this.log.append(line);
     while (this.log.childElementCount > KEPT_RECORDS) this.log.firstElementChild.remove();
   }
