@@ -138,6 +138,7 @@ private:
     void noteDecimalComma(Outcome outcome);
     void passText(std::uint64_t from, std::uint64_t to);
     void noteOddBytes(std::uint64_t from, std::uint64_t to, bool carriageReturns);
+    void lookAtUnreadText(std::uint64_t to);
 
     ReadRecord& record_;
     SourceText& source_;
@@ -150,6 +151,7 @@ private:
     std::optional<DecimalComma> pendingComma_;
     std::uint64_t pendingRight_ = 0;
     std::optional<std::uint64_t> tableEnd_;  // where the text after the table begins
+    std::uint64_t unreadLookedAt_ = 0;       // what follows the table is looked at up to here
 };
 
 // Reads the 6858 values of the file on `unit` into `table` node after
