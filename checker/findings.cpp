@@ -270,9 +270,11 @@ std::string summary(const std::vector<Finding>& findings, const ReadRecord& reco
     }
     std::size_t numbers = 0, nulls = 0, afterSlash = 0;
     for (const Taken& taken : record.taken) {
+        // The null value that a slash itself ends is kept after the slash, as the finding says.
+        const bool slashs = slashOwn(record, taken);
         numbers += taken.outcome == Outcome::stored;
-        nulls += taken.outcome == Outcome::null;
-        afterSlash += taken.outcome == Outcome::afterSlash;
+        nulls += taken.outcome == Outcome::null && !slashs;
+        afterSlash += taken.outcome == Outcome::afterSlash || slashs;
     }
     std::string text = "6858 values read: " + counted(numbers, "number", "numbers") + ", " +
                        counted(nulls, "null value", "null values");

@@ -33,20 +33,11 @@ std::string hexByte(char c) {
 int decimalsOf(std::string_view text) {
     const std::size_t star = text.rfind('*');
     if (star != std::string_view::npos) text.remove_prefix(star + 1);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && isDigit(text[i])) ++i;
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return 0;
     int decimals = 0;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && isDigit(text[i]); ++i) ++decimals;
-    }
-    // The exponent: a letter, a sign, or both, then its digits.
-    if (i < text.size() && !isDigit(text[i]) && text[i] != '+' && text[i] != '-') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int exponent = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000);
-    return std::max(0, negative ? decimals + exponent : decimals - exponent);
+    for (std::size_t i = point + 1; i < text.size() && isDigit(text[i]); ++i) ++decimals;
+    return decimals;
 }
 
 void ReadWatcher::valueBegins(std::uint64_t place) {

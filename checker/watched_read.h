@@ -104,9 +104,10 @@ struct ReadRecord {
     std::size_t variables() const { return taken.size() + valuesBeyond; }
 };
 
-// The decimals of a number text as the number it writes has them: those of
-// its mantissa less its exponent, 0 at the least; 1.5e-3 has 4, 12.5 has 1.
-// A repeat form r*v counts by v.
+// The decimals that a number text carries: the digits after its point; a
+// value in scientific form counts by the number it writes before its
+// exponent, so that -3.992671e-01 (C's %.6e) has 6, like 12.345678.  A
+// repeat form r*v counts by v.
 int decimalsOf(std::string_view text);
 
 // Keeps what the reader tells, with places from the source text, which
