@@ -521,6 +521,17 @@ TEST_F(CheckerRun, ItLooksPastTheTableOnlySoFar) {
     EXPECT_EQ(checked.status, 1);
 }
 
+// 50 MB of empty lines before the table, which the program reads one by
+// one: the checker keeps none of them, and ends with its own status on
+// every platform (under Node.js a checker whose memory grew with the file
+// died after its verdict).
+TEST_F(CheckerRun, AFileOf50MbEndsWithItsOwnStatus) {
+    e2e::writeFile(dir, "KVR_coeff_00.inp", std::string(50 << 20, '\n') + table(byBlanks));
+    const e2e::Result checked = check();
+    EXPECT_EQ(checked.errors, "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n");
+    EXPECT_EQ(checked.status, 0);
+}
+
 // The standard input, named "-", is read as the program reads its file.
 TEST_F(CheckerRun, TheStandardInputIsCheckedAsTheProgramReadsIt) {
     e2e::Options options;
