@@ -110,7 +110,7 @@ void Check::cannotRead(const textio::RunTimeError& failure) {
 }
 
 void Check::finish() {
-    const std::vector<Finding> findings = findingsOf(source_, record_);
+    const std::vector<Finding> findings = findingsOf(source_, record_, options_.file);
     const int status = exitStatus(findings);
     write(platform::Stream::error, findingsText(options_.file, source_, findings, record_));
     if (options_.table && status != 2) write(platform::Stream::output, tableText(table_));

@@ -1,5 +1,8 @@
 #include "checker/findings.h"
 
+#include "checker/cause_findings.h"
+#include "checker/export_layout.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -133,6 +136,17 @@ void addLineCounts(const SourceText& source, const ReadRecord& record, std::vect
     std::map<std::size_t, std::size_t> counts;  // values a line: lines
     for (const auto& [number, line] : lines) ++counts[line.first];
     if (counts.empty()) return;
+    // Lines that make whole nodes, in a pattern of their own (5, 5, 5, 3
+    // from a Fortran format of 5 values a line): each node ends where a
+    // line ends.
+    std::size_t read = 0, nodeEnd = talvorin::valuesPerNode;
+    bool wholeNodes = true;
+    for (const auto& [number, line] : lines) {
+        read += line.first;
+        wholeNodes = wholeNodes && read <= nodeEnd;
+        if (read == nodeEnd) nodeEnd += talvorin::valuesPerNode;
+    }
+    if (wholeNodes) return;
     const std::size_t usual =
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; })->first;
@@ -291,16 +305,19 @@ bool programFails(const ReadRecord& record) {
     return record.failure && record.failure->variable < tableSize;
 }
 
-std::string placeText(std::string_view fileName, const SourceText& source, std::size_t place) {
-    const LineColumn at = source.at(place);
+std::string placeText(std::string_view fileName, const SourceText& source, std::size_t place,
+                      const std::optional<LineColumn>& shownAt) {
+    const LineColumn at = shownAt ? *shownAt : source.at(place);
     return std::string(fileName) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
 std::string summary(const std::vector<Finding>& findings, const ReadRecord& record) {
     if (programFails(record)) {
         const std::size_t stops = record.failure->variable;
+        std::size_t errors = 0;
+        for (const Finding& finding : findings) errors += finding.kind == Kind::error;
         return "the program stops at value " + std::to_string(stops + 1) + " of 6858, " +
-               valueName(stops) + "; 1 error";
+               valueName(stops) + "; " + counted(errors, "error", "errors");
     }
     std::size_t numbers = 0, nulls = 0, afterSlash = 0;
     for (std::size_t i = 0; i < record.tableValues(); ++i) {
@@ -337,7 +354,15 @@ std::string valueName(std::size_t index) {
            std::to_string(node * 5) + " AD";
 }
 
-std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record) {
+std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record,
+                                std::string_view fileName) {
+    const MendResult layout = mendExport(source.bytes());
+    if (causesExplain(layout)) {
+        // A slash is the program's own syntax, which no export's layout explains.
+        std::vector<Finding> findings = causeFindings(layout, source, record, fileName);
+        addSlash(record, findings);
+        return findings;
+    }
     std::vector<Finding> findings;
     addFailure(source, record, findings);
     addDecimalCommas(source, record, findings);
@@ -357,10 +382,10 @@ std::string findingsText(std::string_view fileName, const SourceText& source,
                          const std::vector<Finding>& findings, const ReadRecord& record) {
     std::string text;
     for (const Finding& finding : findings) {
-        text += placeText(fileName, source, finding.place) + ": " +
+        text += placeText(fileName, source, finding.place, finding.shownAt) + ": " +
                 std::string(kindName(finding.kind)) + ": " + finding.text + "\n";
         for (const Note& note : finding.notes) {
-            text += placeText(fileName, source, note.place) + ": note: " + note.text + "\n";
+            text += placeText(fileName, source, note.place, note.shownAt) + ": note: " + note.text + "\n";
         }
     }
     return text + std::string(fileName) + ": " + summary(findings, record) + "\n";

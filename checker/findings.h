@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,13 @@ namespace checker {
 
 enum class Kind { error, warning, note };
 
+// A place is a byte offset in the file; where the line and column shown
+// are not those of the byte (a cause in UTF-16 text counts characters),
+// `shownAt` holds them.
 struct Note {
     std::size_t place;
     std::string text;
+    std::optional<LineColumn> shownAt = std::nullopt;
 };
 
 struct Finding {
@@ -26,10 +31,15 @@ struct Finding {
     Kind kind;
     std::string text;
     std::vector<Note> notes;
+    std::optional<LineColumn> shownAt = std::nullopt;
 };
 
 // Every finding of the reading in `record`, in the order of their places.
-std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record);
+// Where the export's layout departs from a coefficient file, its causes
+// stand first, in place of what they explain (checker/cause_findings.h);
+// `fileName` is the name they give --fix.
+std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record,
+                                std::string_view fileName = "FILE");
 
 // The findings, one a line, then the last line: how many values were read and how.
 std::string findingsText(std::string_view fileName, const SourceText& source,
