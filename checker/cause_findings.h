@@ -8,12 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "app/coefficients.h"
 #include "checker/export_layout.h"
 #include "checker/findings.h"
+#include "checker/reading_system.h"
 #include "checker/source_text.h"
 #include "checker/watched_read.h"
 
 namespace checker {
+
+// The first bytes of the file, as far as SourceText::sampleMost, for the
+// layout: what the unit read, and where the reading ended before the data
+// did (the program stopped early), the rest read on through `reading`,
+// which stops where a FIFO's next read could wait.  True where the sample
+// is the whole file.
+bool completeSample(ReadingSystem& reading, platform::FileHandle handle, const SourceText& source);
 
 // True where the layout's causes stand in place of the reader's findings:
 // the export departs from a coefficient file in its layout.  A cell that
@@ -21,10 +30,12 @@ namespace checker {
 // are the reader's to name, value by value, as the program meets them.
 bool causesExplain(const MendResult& layout);
 
-// The causes as findings: errors where the program would stop, warnings
-// where it would run with values not as meant.  `fileName` is the name
-// that --fix is shown with.
-std::vector<Finding> causeFindings(const MendResult& layout, const SourceText& source,
-                                   const ReadRecord& record, std::string_view fileName);
+// The findings of the file: where the layout's causes explain the reading,
+// the causes, errors where the program would stop and warnings where it
+// would run with values not as meant, and a slash, which no layout
+// explains; else the reader's findings (findingsOf).  `fileName` is the
+// name that the advice of --fix shows.
+std::vector<Finding> findingsWithCauses(const MendResult& layout, const ReadRecord& record,
+                                        const talvorin::CoefficientTable& table, std::string_view fileName);
 
 }  // namespace checker

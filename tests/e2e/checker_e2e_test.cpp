@@ -258,7 +258,13 @@ TEST_F(CheckerRun, TheTableIsWhatTheProgramHoldsForASpreadsheet) {
     file.replace(file.find("1.000000000"), 11, "1.5-3");  // node 1's g00: 0.0015
     e2e::writeFile(dir, "table.inp", file);
     const e2e::Result checked = check({"--table", "table.inp"});
-    EXPECT_EQ(checked.status, 0) << checked.errors;
+    // A table with warnings is written all the same.
+    EXPECT_EQ(checked.errors,
+              "table.inp:1:1: warning: g00 is not 1 at 1 node: 0 AD (0.0015)\n"
+              "table.inp:1:1: note: the report says that all coefficients are normalized to g00, "
+              "which is then 1 at every node\n"
+              "table.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n");
+    EXPECT_EQ(checked.status, 1);
     std::istringstream lines(checked.output);
     std::string line;
     std::getline(lines, line);
