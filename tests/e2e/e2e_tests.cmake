@@ -84,6 +84,9 @@ function(talvorin_e2e_tests)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
                       DEFINITIONS PROGRAM="${E2E_PROGRAM}" SANITIZED_PROGRAM=$<BOOL:${E2E_SANITIZED}>)
+    # The checker on FIFOs, /dev/stdin, /dev/zero, a huge file, and its table lost.
+    talvorin_e2e_test(checker_streams_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}")
   endif()
   if(E2E_WINDOWS_FAULT_PROGRAM)
     talvorin_e2e_test(windows_sweep_e2e_test DEPENDS ${E2E_DEPENDS}
