@@ -19,7 +19,9 @@
 #include <string_view>
 
 #include "app/coefficients.h"
+#include "checker/cause_findings.h"
 #include "checker/curve_table.h"
+#include "checker/export_layout.h"
 #include "checker/findings.h"
 #include "checker/fix_output.h"
 #include "checker/reading_system.h"
@@ -142,7 +144,11 @@ void Check::cannotRead(const textio::RunTimeError& failure) {
 
 void Check::finish() {
     watcher_.finish(reading.boundMet() ? std::optional<std::uint64_t>(reading.lookedTo()) : std::nullopt);
-    const std::vector<Finding> findings = findingsOf(record_, table_);
+    // The export's layout, from the file's first bytes, read on where the
+    // program stopped early.
+    const bool whole = completeSample(reading, handle_, source);
+    const MendResult layout = whole ? mendExport(source.sample()) : MendResult{};
+    const std::vector<Finding> findings = findingsWithCauses(layout, record_, table_, shownName_);
     int status = exitStatus(findings);
     // The findings are the answer: lost, they leave nothing to go by.
     if (write(platform::Stream::error, findingsText(shownName_, findings, record_)) != platform::Failure::none) {

@@ -114,7 +114,11 @@ Decoded decode(std::string_view bytes) {
 struct Line {
     std::size_t number;  // from 1
     std::string_view text;
+    bool crLf = false;   // ended by CR LF
 };
+
+constexpr std::string_view tableHeader =
+    "Time,g00,g10,g11,h11,g20,g21,h21,g22,h22,eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22";
 
 enum class Separator { blanks, tabs, semicolons, commas };
 
@@ -136,6 +140,7 @@ std::vector<Line> linesOf(std::string_view text, std::optional<std::pair<std::si
         if (i == text.size()) break;
         if (text[i] == '\r') {
             if (i + 1 < text.size() && text[i + 1] == '\n') {
+                lines.back().crLf = true;
                 ++i;
             } else if (!loneCr) {
                 loneCr = std::make_pair(lines.size(), i - start + 1);
@@ -433,10 +438,10 @@ bool Analysis::headerRow(const Line& line, const std::vector<Cell>& cells, std::
             "the header row dropped");
         return true;
     }
-    // A title: a text first, and few cells beside it.
+    // A title: one text, or a text first with a few numbers beside it.
     if (number(filled.front())) return false;
     const bool few = filled.size() * 2 < std::max<std::size_t>(dataCells, 2);
-    if (few) {
+    if (filled.size() == 1 || (few && numbers > 0)) {
         add(CauseKind::titleRow, line.number, filled.front()->column,
             "a title row ('" + filled.front()->text + "') above the table: the program takes it "
             "for a value and stops",
@@ -445,8 +450,8 @@ bool Analysis::headerRow(const Line& line, const std::vector<Cell>& cells, std::
         return true;
     }
     if (numbers > 0) return false;  // a row of the table, with text among its values
-    const bool table = filled.size() == valuesPerNode + 1 && filled.front()->text == "Time" &&
-                       filled[1]->text == "g00";
+    // The checker's own --table header, as it writes it: commas, CR LF.
+    const bool table = line.number == 1 && line.text == tableHeader && line.crLf;
     const bool rNames = filled.size() >= 2 && std::all_of(filled.begin(), filled.end(), [](const Cell* c) {
                             return c->text.size() >= 2 && c->text[0] == 'V' && digitsOnly(c->text.substr(1));
                         });
@@ -522,6 +527,9 @@ void Analysis::dropFirstColumns() {
                 break;
             }
         }
+        // A column that begins as an index or the epochs do and then leaves
+        // the nodes' order; one that begins otherwise holds values.
+        if (!known) return;
         if (wrong != nodeCount) {
             const Row& row = rows_[wrong];
             add(CauseKind::columnOutOfOrder, row.line, row.cells.front().column,
@@ -553,37 +561,33 @@ void Analysis::dropFirstColumns() {
     }
 }
 
-// Commas that both separate the values and mark their decimals, no cell in
-// quotes: 1,000000000,-0,399267118 is two values or four.  Known by its
-// cells: in pairs, a whole number then digits, twice the values a row.
+// Commas that both separate the values and mark their decimals, no number
+// in quotes: 1,000000000,-0,399267118 is two values or four.  Known by its
+// cells: whole numbers only, no point anywhere, and more of them a row
+// than a node with an index and an epoch, or a fraction's digits that
+// begin with a zero (0025 of 0,0025).
 bool Analysis::ambiguousCommas() {
-    if (separator_ != Separator::commas) return false;
-    std::size_t cells = 0;
+    if (separator_ != Separator::commas || rows_.empty()) return false;
+    bool wide = false, leadingZero = false;
     for (const Row& row : rows_) {
-        if (row.cells.size() % 2 != 0) return false;
-        for (std::size_t i = 0; i < row.cells.size(); i += 2) {
-            const std::string& whole = row.cells[i].text;
-            const std::string& fraction = row.cells[i + 1].text;
-            const std::string_view digits =
-                !whole.empty() && (whole[0] == '-' || whole[0] == '+') ? std::string_view(whole).substr(1)
-                                                                        : std::string_view(whole);
-            const std::size_t exponent = fraction.find_first_of("eEdD");
-            if (row.cells[i].quoted || row.cells[i + 1].quoted || !digitsOnly(digits) ||
-                !digitsOnly(std::string_view(fraction).substr(0, exponent)) ||
-                (exponent != std::string::npos && !isNumber("1" + fraction.substr(exponent)))) {
-                return false;
+        wide = wide || row.cells.size() > valuesPerNode + 2;
+        for (const Cell& cell : row.cells) {
+            std::string_view digits = cell.text;
+            if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+            const std::size_t exponent = digits.find_first_of("eEdD");
+            if (exponent != std::string_view::npos) {
+                if (!isNumber("1" + std::string(digits.substr(exponent)))) return false;
+                digits = digits.substr(0, exponent);
             }
+            if (cell.quoted || !digitsOnly(digits)) return false;
+            leadingZero = leadingZero || (digits.size() >= 2 && digits[0] == '0');
         }
-        cells += row.cells.size();
     }
-    const std::size_t width = rows_.empty() ? 0 : rows_.front().cells.size();
-    if (cells != 2 * tableValues && (width < 2 * valuesPerNode || width > 2 * (valuesPerNode + 2))) {
-        return false;
-    }
+    if (!wide && !leadingZero) return false;
     const Row& row = rows_.front();
     std::string shown;
     for (std::size_t i = 0; i < row.cells.size() && i < 4; ++i) shown += (i ? "," : "") + row.cells[i].text;
-    add(CauseKind::ambiguousCommas, row.line, row.cells[1].column - 1,
+    add(CauseKind::ambiguousCommas, row.line, row.cells.size() > 1 ? row.cells[1].column - 1 : 1,
         "commas both between the values and as the decimal separator ('" + shown +
             "'): the program reads each value as two, and which commas are decimal cannot be known",
         pointAdvice + "; or a semicolon between the values");
@@ -603,8 +607,9 @@ void Analysis::findDecimalCommas() {
                         "as two";
             } else {
                 const std::size_t comma = cell.text.find(',');
-                text += ": the program reads it as two values, '" + cell.text.substr(0, comma) +
-                        "' and '" + cell.text.substr(comma + 1) + "'";
+                text += std::string(separator_ == Separator::semicolons ? ", where the program would read "
+                                                                        : ": the program reads it as ") +
+                        "two values, '" + cell.text.substr(0, comma) + "' and '" + cell.text.substr(comma + 1) + "'";
                 std::size_t read = 0;
                 for (const Cell& c : row.cells) read += isCommaNumber(c.text) ? 2u : 1u;
                 if (separator_ != Separator::semicolons) {

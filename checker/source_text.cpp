@@ -32,6 +32,7 @@ void SourceText::received(std::uint64_t position, const char* bytes, std::size_t
         kept_ += c;
         ++end_;
         if (head_.size() < 4) head_ += c;
+        if (sample_.size() < sampleMost) sample_ += c;
         if (c == '\n') noteLineStart(end_);
     }
     if (kept_.size() > keptMost) dropBefore(end_ - keptMost / 2);
