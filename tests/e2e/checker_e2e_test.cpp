@@ -537,7 +537,7 @@ TEST_F(CheckerRun, AFileThatMayOnlyBeReadIsChecked) {
 TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result help = check({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table] [FILE]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n", 0), 0u) << help.output;
     const e2e::Result version = check({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(std::regex_match(version.output, std::regex("coeff_talvorin-7-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
