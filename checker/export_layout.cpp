@@ -734,8 +734,8 @@ MendResult Analysis::run() {
         const std::size_t hash = line->text.find_first_not_of(" \t");
         if (line->text[hash] == '#') {
             add(CauseKind::commentRow, line->number, hash + 1,
-                "a row that begins with '#' ('" + std::string(line->text.substr(hash, 20)) +
-                    "...'), as numpy's savetxt writes a header: the program takes it for a value and stops",
+                "a '#' comment row ('" + std::string(line->text.substr(hash, 20)) +
+                    "...'), as numpy's savetxt writes a header row: the program takes it for a value and stops",
                 "in numpy, savetxt(fname, x, fmt='%.9f') without a header", "the '#' rows dropped");
             continue;
         }
