@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -228,6 +229,53 @@ TEST_F(CheckerExports, EachExportsFirstFindingIsItsCauseAndTheStatusIsTheProgram
             EXPECT_EQ(checked.errors.find("without quotes"), std::string::npos) << checked.errors;
         }
         EXPECT_EQ(e2e::readFile(dir, e.file), bytes);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The exports --fix refuses, and what it says first.
+const std::map<std::string, std::string>& refusedExports() {
+    static const std::map<std::string, std::string> refused = {
+        {"calc-de.ods", "a workbook"},
+        {"calc-en.xlsx", "a workbook"},
+        {"fortran-f12.9.txt", "fields run together"},
+        {"gnumeric-de-comma-noquote.csv", "commas both between the values and as the decimal separator"},
+    };
+    return refused;
+}
+
+TEST_F(CheckerExports, FixGivesTheDemosReportFromEachExportItCanMendAndWritesNothingElse) {
+    std::string demoReport;
+    ASSERT_EQ(runProgram(e2e::readFile(DEMO_DIR, "KVR_coeff_00.inp"), demoReport).status, 0);
+    for (const Export& e : manifest()) {
+        SCOPED_TRACE(e.file);
+        const std::string bytes = exportBytes(e.file);
+        e2e::removeDirectory(dir);
+        dir = e2e::makeDirectory();
+        e2e::writeFile(dir, e.file, bytes);
+        const e2e::Result fixed = check({"--fix", "-o", "KVR_coeff_00.inp", e.file});
+        EXPECT_EQ(e2e::readFile(dir, e.file), bytes);
+        const auto refused = refusedExports().find(e.file);
+        if (refused != refusedExports().end()) {
+            EXPECT_EQ(fixed.status, 2) << fixed.errors;
+            EXPECT_EQ(fixed.errors.rfind(e.file + ":", 0), 0u) << fixed.errors;
+            EXPECT_NE(fixed.errors.find(": error: " + refused->second), std::string::npos) << fixed.errors;
+            EXPECT_FALSE(support::fileExists(dir + "/KVR_coeff_00.inp"));
+            continue;
+        }
+        const bool rounded = has(e.causes, "rounded") || has(e.causes, "single-precision");
+        EXPECT_EQ(fixed.status, rounded ? 1 : 0) << fixed.errors;
+        // The program's report on the clean file is the demo's, unless the
+        // export rounded the values.
+        const e2e::Result program = e2e::run(PROGRAM, dir, "1500\n", e2e::Input::pipe);
+        EXPECT_EQ(program.status, 0) << program.errors;
+        EXPECT_EQ(e2e::readFile(dir, "coeff_talvorin-7.dat") == demoReport, !rounded);
+        // And the checker finds the clean file clean, or rounded only.
+        const e2e::Result checked = check({"KVR_coeff_00.inp"});
+        EXPECT_EQ(checked.status, rounded ? 1 : 0) << checked.errors;
     }
 }
 
