@@ -35,16 +35,15 @@ int digitsNeeded(double value, int most) {
     return most + 1;
 }
 
-// The value is the text of a float, as single precision writes its
-// shortest text: the float nearest to it, written with the fewest digits
-// that give that float back, reads as this double.
+// The value is the text of a float, as single precision writes it: the
+// float nearest to it, written with at most 9 significant digits (its
+// shortest text, or printf's %.9g), reads as this double.
 bool writtenFromFloat(double value) {
     if (value == 0.0) return true;
     if (!std::isfinite(value) || std::fabs(value) > FLT_MAX || std::fabs(value) < FLT_MIN) return false;
-    const auto single = static_cast<float>(value);
+    const auto single = static_cast<double>(static_cast<float>(value));
     for (int digits = 1; digits <= 9; ++digits) {
-        const double text = withDigits(static_cast<double>(single), digits);
-        if (std::fabs(text) <= FLT_MAX && static_cast<float>(text) == single) return sameDouble(text, value);
+        if (sameDouble(withDigits(single, digits), value)) return true;
     }
     return false;
 }
@@ -58,6 +57,8 @@ std::optional<TableRounding> roundingOf(const talvorin::CoefficientTable& table)
     for (const talvorin::CoefficientSet& node : table.nodes) {
         for (double value : node) {
             if (!(std::fabs(value) >= judgedFrom) || std::isinf(value) || value == std::trunc(value)) continue;
+            // Decided: a value with all 9 decimals that is no float's.
+            if (!floats && most >= reportDecimals && judged >= talvorin::valuesPerNode) return std::nullopt;
             ++judged;
             floats = floats && writtenFromFloat(value);
             if (most < reportDecimals) {
