@@ -691,10 +691,13 @@ void Analysis::takeValues() {
 }
 
 MendResult Analysis::run() {
-    if (bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    const bool zip = bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+    const bool compound = bytes_.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (zip || compound) {
         add(CauseKind::workbook, 1, 1,
-            "a workbook (an .xlsx or .ods file, which is a ZIP archive), not text: the program reads "
-            "its bytes as text and stops",
+            std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
+                            : "a workbook (an .xls file of the old binary format)") +
+                ", not text: the program reads its bytes as text and stops",
             "save the sheet as text: File > Save As, \"Text CSV\", with a point as the decimal "
             "separator, or in Gnumeric ssconvert sheet.xlsx export.csv");
         return std::move(result_);
