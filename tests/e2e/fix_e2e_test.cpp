@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -251,6 +253,61 @@ TEST_F(FixRun, ALostWriteToTheStandardOutputIsStatus2) {
     const e2e::Result fixed = check({"--fix", "-o", "-", "export.csv"}, options);
     EXPECT_EQ(fixed.status, 2);
     EXPECT_EQ(linesOf(fixed.errors).back().substr(0, 56), "<stdout>: error: the clean file could not be written who");
+}
+#endif
+
+#ifdef FAULT_CHECKER
+// The Windows checker whose Win32 calls fail on cue
+// (tests/e2e/windows_fault_calls.cpp): a run with every call logged finds
+// the calls on the new file beside OUT; each is then failed in a run of
+// its own.
+TEST_F(FixRun, AFailingWin32WriteCloseOrMoveLeavesOutAsItWasAndNoNewFile) {
+    const std::string exportText = table(";", "\n", asIs);
+    const std::string older = "an older coefficient file\n";
+    const std::string temporary = "KVR_coeff_00.inp.fix.tmp";
+    const auto fresh = [&] {
+        e2e::removeDirectory(dir);
+        dir = e2e::makeDirectory();
+        e2e::writeFile(dir, "export.csv", exportText);
+        e2e::writeFile(dir, "KVR_coeff_00.inp", older);
+    };
+    const auto runWith = [&](const std::vector<std::string>& environment) {
+        e2e::Options options;
+        options.timeoutSeconds = 120;
+        options.launcher = {"env"};
+        options.launcher.insert(options.launcher.end(), environment.begin(), environment.end());
+        options.arguments = {"--fix", "--force", "-o", "KVR_coeff_00.inp", "export.csv"};
+        return e2e::run(FAULT_CHECKER, dir, "", e2e::Input::pipe, options);
+    };
+    fresh();
+    ASSERT_EQ(runWith({"TALVORIN_CALL_LOG=calls.log"}).status, 0);
+    // Each call's occurrence among the calls of its name, where it is on the new file.
+    std::vector<std::pair<std::string, int>> cues;
+    std::istringstream log(e2e::readFile(dir, "calls.log"));
+    std::map<std::string, int> occurrences;
+    std::string call, target, bytes;
+    while (log >> call >> target >> bytes) {
+        const int occurrence = ++occurrences[call];
+        if (target == temporary && (call == "WriteFile" || call == "CloseHandle" || call == "MoveFileEx")) {
+            cues.push_back({call, occurrence});
+        }
+    }
+    for (const std::string wanted : {"WriteFile", "CloseHandle", "MoveFileEx"}) {
+        EXPECT_TRUE(std::any_of(cues.begin(), cues.end(), [&](const auto& cue) { return cue.first == wanted; }))
+            << wanted << " on the new file is not in the log";
+    }
+    for (const auto& [name, occurrence] : cues) {
+        const std::string code = name == "WriteFile" ? "112" : name == "CloseHandle" ? "1117" : "5";
+        const std::string fault = name + " " + std::to_string(occurrence) + " " + code;
+        SCOPED_TRACE(fault);
+        fresh();
+        const e2e::Result fixed = runWith({"TALVORIN_FAULT=" + fault});
+        EXPECT_EQ(fixed.status, 2) << fixed.errors;
+        EXPECT_NE(fixed.errors.find("export.csv: nothing written\n"), std::string::npos) << fixed.errors;
+        EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), older);
+        EXPECT_EQ(e2e::readFile(dir, "export.csv"), exportText);
+        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
+    }
 }
 #endif
 
