@@ -407,7 +407,9 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
             const std::vector<std::string> fields = fieldsOf(lines[i], ',');
             ASSERT_EQ(fields.size(), 19u) << lines[i];
             if (curve.step == "5") {
-                if (i == 1) EXPECT_EQ(table.output, check({"--table", "curve.inp"}).output) << "the nodes' table";
+                if (i == 1) {
+                    EXPECT_EQ(table.output, check({"--table", "curve.inp"}).output) << "the nodes' table";
+                }
                 // The nodes: the file's own values.
                 const std::vector<std::string> node = fieldsOf(linesOf(file)[i - 1], ' ');
                 for (std::size_t v = 0; v < values; ++v) {
