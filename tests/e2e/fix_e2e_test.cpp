@@ -162,6 +162,7 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
     const auto rounded = [](std::string c) { return c.substr(0, c.find('.') + 5); };
     const auto comma = [](std::string c) { return c.replace(c.find('.'), 1, ","); };
     const std::vector<Written> cases = {
+        {"the clean layout itself", clean, 0, clean},
         {"a clean file, LF line ends", table(" ", "\n", asIs), 0, clean},
         {"a clean file, tabs", table("\t", "\r\n", asIs), 0, clean},
         {"semicolons and decimal commas", table(";", "\n", comma), 0, clean},
@@ -188,18 +189,23 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         }
         EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), c.expected);
         EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
-        const bool copy = c.exportText == clean || (c.status == 0 && lines.size() == 1);
         EXPECT_EQ(lines.back().substr(0, 48), "export.csv: wrote KVR_coeff_00.inp, 381 lines of");
-        // Each cause mended is a note at its place, in the checker's form.
-        if (c.status == 0 && !copy) {
-            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-                EXPECT_TRUE(std::regex_match(lines[i], std::regex("export\\.csv:[0-9]+:[0-9]+: note: fixed: .*")))
-                    << lines[i];
-            }
+        if (c.exportText == clean) {
+            EXPECT_EQ(fixed.errors, "export.csv: wrote KVR_coeff_00.inp, 381 lines of 18 values, a copy of a clean file\n");
         }
-        // The program's report from what was written is the report from the clean table.
-        const std::string fromFix = e2e::readFile(dir, "KVR_coeff_00.inp");
-        EXPECT_EQ(report(fromFix, "1234.5"), report(c.expected, "1234.5"));
+        // Each cause mended is a note at its place, in the checker's form;
+        // what no fix can mend is a finding on the file written.
+        const std::regex mended("export\\.csv:[0-9]+:[0-9]+: note: fixed: .*");
+        const std::regex kept("KVR_coeff_00\\.inp:[0-9]+:[0-9]+: (warning|note): .*");
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(lines[i], mended) || (c.status == 1 && std::regex_match(lines[i], kept)))
+                << lines[i];
+        }
+        // The program's report from what was written is the clean table's,
+        // but where the values were rounded on their way.
+        const std::string fromFix = report(e2e::readFile(dir, "KVR_coeff_00.inp"), "1234.5");
+        if (c.status == 0) EXPECT_EQ(fromFix, report(clean, "1234.5"));
+        else EXPECT_NE(fromFix, report(clean, "1234.5"));
     }
 }
 
