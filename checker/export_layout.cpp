@@ -285,7 +285,7 @@ struct Row {
 
 class Analysis {
 public:
-    explicit Analysis(std::string_view bytes) : bytes_(bytes) {}
+    Analysis(std::string_view bytes, bool whole) : bytes_(bytes), whole_(whole) {}
     MendResult run();
 
 private:
@@ -317,6 +317,7 @@ private:
     void takeValues();
 
     std::string_view bytes_;
+    bool whole_;
     MendResult result_;
     Separator separator_ = Separator::blanks;
     std::size_t columnShift_ = 0;  // a byte-order mark's bytes on line 1
@@ -505,7 +506,7 @@ void Analysis::dropEmptyColumns() {
 // the nodes' order.
 void Analysis::dropFirstColumns() {
     for (int pass = 0; pass < 2 && !refused(); ++pass) {
-        if (rows_.size() != nodeCount) return;
+        if (whole_ ? rows_.size() != nodeCount : rows_.size() < 2 || rows_.size() > nodeCount) return;
         const std::size_t width = rows_.front().cells.size();
         if (width <= valuesPerNode ||
             !std::all_of(rows_.begin(), rows_.end(), [width](const Row& r) { return r.cells.size() == width; })) {
@@ -521,7 +522,7 @@ void Analysis::dropFirstColumns() {
         long start = first[0], step = first[1] - first[0];
         const bool known = (start == 0 && (step == 1 || step == yearsPerNode)) || (start == 1 && step == 1);
         std::size_t wrong = known ? nodeCount : 0;
-        for (std::size_t i = 0; known && i < nodeCount; ++i) {
+        for (std::size_t i = 0; known && i < rows_.size(); ++i) {
             if (first[i] != start + step * static_cast<long>(i)) {
                 wrong = i;
                 break;
@@ -690,10 +691,13 @@ void Analysis::takeValues() {
 }
 
 MendResult Analysis::run() {
-    if (bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    const bool zip = bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+    const bool compound = bytes_.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (zip || compound) {
         add(CauseKind::workbook, 1, 1,
-            "a workbook (an .xlsx or .ods file, which is a ZIP archive), not text: the program reads "
-            "its bytes as text and stops",
+            std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
+                            : "a workbook (an .xls file of the old binary format)") +
+                ", not text: the program reads its bytes as text and stops",
             "save the sheet as text: File > Save As, \"Text CSV\", with a point as the decimal "
             "separator, or in Gnumeric ssconvert sheet.xlsx export.csv");
         return std::move(result_);
@@ -706,7 +710,8 @@ MendResult Analysis::run() {
         std::string& text = decoded.text;
         for (std::size_t at = 0; (at = text.find(unicodeMinus, at)) != std::string::npos;) text.replace(at, 3, "-");
     }
-    const std::vector<Line> lines = linesOf(decoded.text, loneCr);
+    std::vector<Line> lines = linesOf(decoded.text, loneCr);
+    if (!whole_ && !lines.empty()) lines.pop_back();  // perhaps cut
     if (loneCr) {
         add(CauseKind::carriageReturns, loneCr->first, loneCr->second,
             "the lines end in a carriage return alone (as old Mac programs save them): the program "
@@ -732,8 +737,8 @@ MendResult Analysis::run() {
         const std::size_t hash = line->text.find_first_not_of(" \t");
         if (line->text[hash] == '#') {
             add(CauseKind::commentRow, line->number, hash + 1,
-                "a row that begins with '#' ('" + std::string(line->text.substr(hash, 20)) +
-                    "...'), as numpy's savetxt writes a header: the program takes it for a value and stops",
+                "a '#' comment row ('" + std::string(line->text.substr(hash, 20)) +
+                    "...'), as numpy's savetxt writes a header row: the program takes it for a value and stops",
                 "in numpy, savetxt(fname, x, fmt='%.9f') without a header", "the '#' rows dropped");
             continue;
         }
@@ -755,7 +760,11 @@ MendResult Analysis::run() {
         dropFirstColumns();
         if (!refused()) takeValues();
     }
-    if (!refused() && values_.size() != tableValues) {
+    if (!whole_) {
+        result_.causes.erase(std::remove_if(result_.causes.begin(), result_.causes.end(),
+                                            [](const LayoutCause& c) { return c.kind == CauseKind::valueCount; }),
+                             result_.causes.end());
+    } else if (!refused() && values_.size() != tableValues) {
         std::size_t line = rows_.empty() ? 1 : rows_.back().line, column = 1;
         if (values_.size() > tableValues) {
             std::size_t index = 0;
@@ -776,7 +785,7 @@ MendResult Analysis::run() {
     std::stable_sort(result_.causes.begin(), result_.causes.end(), [](const LayoutCause& a, const LayoutCause& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    if (refused()) return std::move(result_);
+    if (refused() || !whole_) return std::move(result_);
     for (std::size_t i = 0; i < values_.size(); ++i) {
         result_.text += values_[i];
         result_.text += (i + 1) % valuesPerNode == 0 ? "\r\n" : " ";
@@ -806,6 +815,8 @@ const LayoutCause* MendResult::refusal() const {
     return nullptr;
 }
 
-MendResult mendExport(std::string_view bytes) { return Analysis(bytes).run(); }
+MendResult mendExport(std::string_view bytes) { return Analysis(bytes, true).run(); }
+
+MendResult layoutOf(std::string_view bytes, bool whole) { return Analysis(bytes, whole).run(); }
 
 }  // namespace checker

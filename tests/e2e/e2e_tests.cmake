@@ -85,6 +85,20 @@ function(talvorin_e2e_tests)
     list(APPEND fix_definitions FAULT_CHECKER="${E2E_WINDOWS_FAULT_CHECKER}")
   endif()
   talvorin_e2e_test(fix_e2e_test DEPENDS ${E2E_DEPENDS} DEFINITIONS ${fix_definitions})
+  # The checker and --fix on real exports of the demo table, as their tools
+  # wrote them (tests/checker/exports/), unpacked into the build.
+  set(exports_source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../checker/exports)
+  if(EXISTS ${exports_source}/exports.tar.xz)
+    set(exports_dir ${CMAKE_CURRENT_BINARY_DIR}/checker_exports)
+    file(REMOVE_RECURSE ${exports_dir})
+    file(ARCHIVE_EXTRACT INPUT ${exports_source}/exports.tar.xz DESTINATION ${exports_dir})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${exports_source}/exports.tar.xz ${exports_source}/MANIFEST.tsv)
+    talvorin_e2e_test(checker_exports_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}"
+                                  EXPORTS_DIR="${exports_dir}" EXPORTS_MANIFEST="${exports_source}/MANIFEST.tsv"
+                                  DEMO_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../demo")
+  endif()
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
