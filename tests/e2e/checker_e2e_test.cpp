@@ -575,7 +575,11 @@ TEST_F(CheckerRun, AFileThatMayOnlyBeReadIsChecked) {
 TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result help = check({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n"
+                                "       coeff_talvorin-7-check --fix -o OUT [--force] [FILE]\n",
+                                0),
+              0u)
+        << help.output;
     const e2e::Result version = check({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(std::regex_match(version.output, std::regex("coeff_talvorin-7-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
@@ -583,6 +587,21 @@ TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result unknown = check({"--tabel"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.errors.rfind("coeff_talvorin-7-check: error: unknown option '--tabel'\n", 0), 0u);
+    // The options that go together, and those that need a value.
+    for (const auto& [arguments, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--every", "5"}, "--every goes with --table"},
+             {{"--table", "--every"}, "--every needs a value"},
+             {{"--fix"}, "--fix needs -o OUT"},
+             {{"--fix", "-o"}, "-o needs a value"},
+             {{"--fix", "--table", "-o", "x"}, "--fix and --table are one at a time"},
+             {{"-o", "x"}, "-o and --force go with --fix"},
+             {{"--force"}, "-o and --force go with --fix"},
+         }) {
+        const e2e::Result refused = check(arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.output, "");
+        EXPECT_EQ(refused.errors.rfind("coeff_talvorin-7-check: error: " + says, 0), 0u) << refused.errors;
+    }
 }
 
 }  // namespace
