@@ -15,7 +15,7 @@ constexpr std::size_t tableValues = nodeCount * valuesPerNode;
 constexpr int yearsPerNode = static_cast<int>(talvorin::yearsPerNode);
 constexpr std::string_view unicodeMinus = "\xE2\x88\x92";
 
-const std::string pointAdvice =
+constexpr std::string_view pointAdvice =
     "export with a point as the decimal separator and all 9 decimals: in Calc, a locale with a "
     "point (Tools > Options > Language Settings > Languages, or the language of the import); in "
     "Gnumeric, run it in such a locale (LC_ALL=C ssconvert); in pandas, to_csv(index=False, "
@@ -299,10 +299,6 @@ private:
         result_.causes.push_back({kind, line, column, std::move(text), std::move(advice),
                                   fixed.empty() ? std::string() : "fixed: " + fixed});
     }
-    bool has(CauseKind kind) const {
-        return std::any_of(result_.causes.begin(), result_.causes.end(),
-                           [kind](const LayoutCause& c) { return c.kind == kind; });
-    }
     bool refused() const { return result_.refusal() != nullptr; }
 
     void findEncoding(const Decoded& decoded);
@@ -395,9 +391,6 @@ void Analysis::findMinus(const std::vector<Line>& lines) {
     }
 }
 
-// A row above the table's first numbers: names (quoted or not), R's V1,
-// V2, ..., column numbers 0 to 17 (pandas), the checker's own --table
-// header, or a title of one text.  False for a row of the table.
 // 0, 1, 2, ... or 1, 2, 3, ...: at least ten whole numbers, each one more
 // than the one before.
 bool countsUp(const std::vector<const Cell*>& filled) {
@@ -419,6 +412,10 @@ std::vector<const Cell*> filledCells(const std::vector<Cell>& cells) {
     return filled;
 }
 
+// A row above the table's first numbers: names (quoted or not), R's V1,
+// V2, ..., column numbers 0 to 17 (pandas) above a row that does not count
+// up, the checker's own --table header, or a title of one text.  False for
+// a row of the table.
 bool Analysis::headerRow(const Line& line, const std::vector<Cell>& cells, std::size_t dataCells,
                          const std::vector<Cell>* below) {
     const std::vector<const Cell*> filled = filledCells(cells);
@@ -591,7 +588,7 @@ bool Analysis::ambiguousCommas() {
     add(CauseKind::ambiguousCommas, row.line, row.cells.size() > 1 ? row.cells[1].column - 1 : 1,
         "commas both between the values and as the decimal separator ('" + shown +
             "'): the program reads each value as two, and which commas are decimal cannot be known",
-        pointAdvice + "; or a semicolon between the values");
+        std::string(pointAdvice) + "; or a semicolon between the values");
     return true;
 }
 
@@ -617,7 +614,7 @@ void Analysis::findDecimalCommas() {
                     text += ", so this line is read as " + std::to_string(read) + " values";
                 }
             }
-            add(CauseKind::decimalComma, row.line, column, std::move(text), pointAdvice,
+            add(CauseKind::decimalComma, row.line, column, std::move(text), std::string(pointAdvice),
                 "each decimal comma made a point");
             return;
         }
