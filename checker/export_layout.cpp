@@ -515,9 +515,22 @@ void Analysis::dropFirstColumns() {
             if (!n) return;  // a column of values
             first.push_back(*n);
         }
-        // Which of the three it is, by its first two rows; then every row checked.
-        long start = first[0], step = first[1] - first[0];
+        // Which of the three it is, by its first two rows; then every row
+        // checked.  The three counted down (1900, 1895, ...) are the nodes
+        // in the reverse order.
+        const long start = first[0], step = first[1] - first[0];
         const bool known = (start == 0 && (step == 1 || step == yearsPerNode)) || (start == 1 && step == 1);
+        const long last = static_cast<long>(nodeCount) - 1;
+        const bool reversed = whole_ && ((start == last && step == -1) || (start == last + 1 && step == -1) ||
+                                         (start == last * yearsPerNode && step == -yearsPerNode));
+        if (reversed) {
+            const Row& row = rows_.front();
+            add(CauseKind::columnOutOfOrder, row.line, row.cells.front().column,
+                "the rows in the reverse of the nodes' order (a first column " + row.cells.front().text + ", " +
+                    rows_[1].cells.front().text + ", ...): the table runs from 0 AD to 1900 AD",
+                "sort the rows from 0 AD to 1900 AD before saving, and leave that column out");
+            return;
+        }
         std::size_t wrong = known ? nodeCount : 0;
         for (std::size_t i = 0; known && i < rows_.size(); ++i) {
             if (first[i] != start + step * static_cast<long>(i)) {
