@@ -651,8 +651,7 @@ void Analysis::takeValues() {
             double value = 0.0;
             if (textio::convertNumberText(text, value) == textio::NumberTextStatus::tooLarge) {
                 add(CauseKind::notANumber, row.line, cell.column,
-                    "a value beyond the range of a real value ('" + text + "', beyond about "
-                    "1.8e308): the program stops here",
+                    "a value beyond the range of a real value ('" + text + "', beyond about 1.8e308)",
                     "save the values as the model gives them");
                 return;
             }
@@ -674,15 +673,14 @@ void Analysis::takeValues() {
                             "fields run together ('" + left + right.substr(0, next) + "' is '" + left +
                                 "' and '" + right.substr(0, next) +
                                 "' with nothing between them), as a Fortran format such as F12.9 "
-                                "writes a negative value that fills its field: the program stops here",
+                                "writes a negative value that fills its field",
                             "leave a blank between the fields: in Fortran, a format such as "
                             "(18(1X,F12.9)) or (18ES17.9), or list-directed output");
                         return;
                     }
                 }
                 add(CauseKind::notANumber, row.line, cell.column,
-                    "a cell that is no number ('" + text + "') among the table's values: the "
-                    "program stops here",
+                    "a cell that is no number ('" + text + "') among the table's values",
                     "save the 6858 numbers alone, with nothing but blanks, tabs, commas or "
                     "semicolons between them");
                 return;
