@@ -20,20 +20,28 @@ void SourceText::received(std::uint64_t position, const char* bytes, std::size_t
     if (position > end_) return;  // never: the unit reads its file in order
     const std::uint64_t known = end_ - position;
     if (known >= count) return;
-    for (std::size_t i = static_cast<std::size_t>(known); i < count; ++i) {
-        const char c = bytes[i];
-        const std::uint64_t offset = end_;
-        // A carriage return before: a line feed makes it one line end with
-        // it, anything else makes it a line end of its own.
-        if (!kept_.empty() && kept_.back() == '\r' && c != '\n') {
-            noteLineStart(offset);
-            if (!firstLoneCr_) firstLoneCr_ = at(offset - 1);
+    const char* const from = bytes + known;
+    const auto size = static_cast<std::size_t>(count - known);
+    const std::uint64_t base = end_;
+    // A carriage return before: a line feed makes it one line end with it,
+    // anything else makes it a line end of its own.
+    const auto afterCarriageReturn = [&](std::size_t i) {
+        if (from[i] == '\n') return;
+        noteLineStart(base + i);
+        if (!firstLoneCr_) firstLoneCr_ = at(base + i - 1);
+    };
+    const bool carriageReturnBefore = !kept_.empty() && kept_.back() == '\r';
+    kept_.append(from, size);
+    end_ += size;
+    if (head_.size() < 4) head_.append(from, std::min(size, 4 - head_.size()));
+    if (sample_.size() < sampleMost) sample_.append(from, std::min(size, sampleMost - sample_.size()));
+    if (carriageReturnBefore) afterCarriageReturn(0);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (from[i] == '\n') {
+            noteLineStart(base + i + 1);
+        } else if (from[i] == '\r' && i + 1 < size) {
+            afterCarriageReturn(i + 1);
         }
-        kept_ += c;
-        ++end_;
-        if (head_.size() < 4) head_ += c;
-        if (sample_.size() < sampleMost) sample_ += c;
-        if (c == '\n') noteLineStart(end_);
     }
     if (kept_.size() > keptMost) dropBefore(end_ - keptMost / 2);
     // The last byte stays: a carriage return's line end waits for the byte after it.

@@ -117,7 +117,9 @@ int decimalsOf(std::string_view text);
 // beyond.
 class ReadWatcher final : public textio::ReadObserver {
 public:
-    ReadWatcher(ReadRecord& record, SourceText& source) : record_(record), source_(source) {}
+    ReadWatcher(ReadRecord& record, SourceText& source) : record_(record), source_(source) {
+        record_.taken.reserve(tableSize);
+    }
 
     void valueBegins(std::uint64_t place) override;
     void valueEnds(std::uint64_t place) override { end_ = place; }
