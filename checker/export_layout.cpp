@@ -755,8 +755,16 @@ MendResult Analysis::run() {
         inTable = true;
         rows_.push_back({line->number, std::move(cells)});
     }
-    if (separator_ == Separator::semicolons && !rows_.empty()) {
-        add(CauseKind::semicolons, rows_.front().line, outsideQuotes(lines[rows_.front().line - 1].text, ';') + 1,
+    // Where the first semicolon between the table's values stands.
+    std::optional<std::pair<std::size_t, std::size_t>> semicolon;
+    for (const Row& row : rows_) {
+        const std::size_t at = outsideQuotes(lines[row.line - 1].text, ';');
+        if (separator_ != Separator::semicolons || at == std::string_view::npos) continue;
+        semicolon = std::make_pair(row.line, at + 1);
+        break;
+    }
+    if (semicolon) {
+        add(CauseKind::semicolons, semicolon->first, semicolon->second,
             "semicolons between the values: the program takes a semicolon as part of a value and stops",
             "save with a comma, a tab or a blank as the field delimiter (with a point as the "
             "decimal separator)",
