@@ -180,6 +180,11 @@ TEST_F(CheckerStreams, ATableThatIsLostEndsWithStatus2) {
                                       row.cause + "\n");
         EXPECT_EQ(checked.status, 2);
     }
+    // The findings themselves lost: there is nowhere to say so, but the
+    // status does not say clean.
+    const e2e::Result lost = check({}, "", {"sh", "-c", "exec \"$0\" \"$@\" 2> /dev/full"});
+    EXPECT_EQ(lost.errors, "");
+    EXPECT_EQ(lost.status, 2);
 }
 
 }  // namespace
