@@ -117,6 +117,17 @@ void addLineCounts(const ReadRecord& record, std::vector<Finding>& out) {
     std::map<std::size_t, std::size_t> counts;  // values a line: lines
     for (const LineValues& line : record.lines) ++counts[line.values];
     if (counts.empty()) return;
+    // Lines that make whole nodes in a pattern of their own (5, 5, 5, 3
+    // from a Fortran format of 5 values a line): each node ends where a
+    // line ends.
+    std::size_t read = 0, nodeEnd = talvorin::valuesPerNode;
+    bool wholeNodes = true;
+    for (const LineValues& line : record.lines) {
+        read += line.values;
+        wholeNodes = wholeNodes && read <= nodeEnd;
+        if (read == nodeEnd) nodeEnd += talvorin::valuesPerNode;
+    }
+    if (wholeNodes) return;
     const std::size_t usual =
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; })->first;
@@ -321,8 +332,10 @@ std::string placeText(std::string_view fileName, const Place& place) {
 std::string summary(const std::vector<Finding>& findings, const ReadRecord& record) {
     if (programFails(record)) {
         const std::size_t stops = record.failure->variable;
+        std::size_t errors = 0;
+        for (const Finding& finding : findings) errors += finding.kind == Kind::error;
         return "the program stops at value " + std::to_string(stops + 1) + " of " + tableCountText() + ", " +
-               valueName(stops) + "; 1 error";
+               valueName(stops) + "; " + counted(errors, "error", "errors");
     }
     std::size_t numbers = 0, nulls = 0, afterSlash = 0;
     for (const Taken& taken : record.taken) {

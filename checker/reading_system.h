@@ -35,6 +35,8 @@ public:
     }
     // The bound was met: the file may go on after lookedTo().
     bool boundMet() const { return boundMet_; }
+    // A read of the watched file gave nothing: its data ended there.
+    bool endMet() const { return endMet_; }
     std::uint64_t lookedTo() const { return lookedTo_; }
 
     // --- The native system, but for the reads of the watched file -------
@@ -68,6 +70,11 @@ public:
         return native_.close(handle);
     }
     platform::Failure remove(const char* name) override { return native_.remove(name); }
+    platform::Failure rename(const char* from, const char* to) override { return native_.rename(from, to); }
+    platform::Failure describe(const char* name, platform::FileKind& kind,
+                               platform::FileIdentity& identity) override {
+        return native_.describe(name, kind, identity);
+    }
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override {
         return native_.identity(handle, identity);
     }
@@ -92,6 +99,7 @@ private:
     bool looking_ = false;
     bool lastReadShort_ = false;
     bool boundMet_ = false;
+    bool endMet_ = false;
     std::uint64_t lookedTo_ = 0;
 };
 

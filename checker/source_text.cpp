@@ -34,6 +34,7 @@ void SourceText::received(std::uint64_t position, const char* bytes, std::size_t
     kept_.append(from, size);
     end_ += size;
     if (head_.size() < 4) head_.append(from, std::min(size, 4 - head_.size()));
+    if (sample_.size() < sampleMost) sample_.append(from, std::min(size, sampleMost - sample_.size()));
     if (carriageReturnBefore) afterCarriageReturn(0);
     for (std::size_t i = 0; i < size; ++i) {
         if (from[i] == '\n') {

@@ -47,6 +47,10 @@ public:
     std::string_view text(std::uint64_t from, std::uint64_t to) const;
     // The first bytes of the file, at most 4 of them.
     std::string_view head() const { return head_; }
+    // The first bytes of the file, at most sampleMost of them: an export's
+    // layout is judged from them (checker/export_layout.h).
+    static constexpr std::size_t sampleMost = std::size_t{4} << 20;
+    std::string_view sample() const { return sample_; }
     // The carriage return at `offset` is followed by no line feed (or by the end).
     bool loneCarriageReturn(std::uint64_t offset) const;
     // The first carriage return alone in the data received.
@@ -65,6 +69,7 @@ private:
     std::uint64_t firstLine_ = 1;            // the line of keptFrom_
     std::uint64_t firstLineStart_ = 0;       // where that line begins
     std::string head_;
+    std::string sample_;
     std::optional<Place> firstLoneCr_;
 };
 

@@ -96,19 +96,18 @@ std::vector<Case> cases() {
         all.push_back({"all on one line", oneLine + "\n", {}, 0});
         all.push_back({"one value a line", oneValue, {}, 0});
     }
-    // Decimal commas: each value read as two, the second half of the table never read.
+    // Decimal commas: each value read as two, the second half of the table
+    // never read.  The cause is the one finding, with what to do, what the
+    // program makes of the file and --fix as its notes.
     all.push_back({"decimal commas and blanks", withDecimalComma(clean),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 14, "warning"}, {1, 26, "warning"},
-                    {1, 38, "warning"}, {1, 50, "warning"}, {1, 62, "note"},
-                    {191, 109, "warning"}, {191, 99, "note"}},
-                   0});
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 2, "note"}, {1, 2, "note"}}, 0});
+    // Commas both between the values and in them: --fix refuses, so no note of it.
     all.push_back({"decimal commas and commas", withDecimalComma(table(separatedBy(","))),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 12, "warning"}, {1, 14, "warning"},
-                    {1, 24, "warning"}, {1, 26, "warning"}, {1, 36, "note"},
-                    {191, 109, "warning"}, {191, 99, "note"}},
-                   0});
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 2, "note"}}, 0});
     all.push_back({"decimal commas and semicolons", withDecimalComma(table(separatedBy(";"))),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 3, "error"}, {1, 3, "note"}}, 6103});
+                   {{1, 2, "error"}, {1, 2, "note"}, {1, 3, "note"}, {1, 2, "note"},
+                    {1, 12, "error"}, {1, 12, "note"}},
+                   6103});
     // Null values.
     all.push_back({"an empty cell",
                    table([](int n, std::vector<std::string> cells) {
@@ -118,15 +117,12 @@ std::vector<Case> cases() {
                    {{3, 37, "warning"}, {3, 37, "note"}}, 0});
     all.push_back({"empty trailing columns",
                    table([](int, const std::vector<std::string>& cells) { return joined(cells, ",") + ",,,"; }),
-                   {{1, 1, "warning"}, {1, 1, "note"}, {1, 217, "warning"}, {1, 217, "note"},
-                    {1, 218, "warning"}, {2, 217, "warning"}, {2, 218, "warning"},
-                    {3, 217, "warning"}, {3, 218, "note"}, {343, 217, "warning"}, {343, 205, "note"}},
-                   0});
+                   {{1, 217, "warning"}, {1, 217, "note"}, {1, 217, "note"}, {1, 217, "note"}}, 0});
     all.push_back({"an epoch column first",
                    table([](int n, const std::vector<std::string>& cells) {
                        return std::to_string(5 * (n - 1)) + "," + joined(cells, ",");
                    }),
-                   {{1, 1, "warning"}, {1, 1, "note"}, {361, 210, "warning"}, {361, 198, "note"}}, 0});
+                   {{1, 1, "warning"}, {1, 1, "note"}, {1, 1, "note"}, {1, 1, "note"}}, 0});
     all.push_back({"a slash at the end of a line",
                    table([](int n, const std::vector<std::string>& cells) {
                        return joined(cells, " ") + (n == 11 ? " /" : "");
@@ -135,24 +131,23 @@ std::vector<Case> cases() {
     all.push_back({"one node too many", clean + byBlanks(0, std::vector<std::string>(18, "0.5")) + "\n",
                    {{382, 1, "warning"}, {381, 205, "note"}}, 0});
     // Text where the program takes numbers.
-    all.push_back({"a header line", "g00 g10 g11 h11\n" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a byte-order mark", "\xEF\xBB\xBF" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a degree sign in a header", "epoch \xB0\x43\n" + clean,
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a degree sign alone in a header", "\xB0\n" + clean,
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    const std::vector<Seen> causeAtStart = {{1, 1, "error"}, {1, 1, "note"}, {1, 1, "note"}, {1, 1, "note"}};
+    all.push_back({"a header line", "g00 g10 g11 h11\n" + clean, causeAtStart, 6103});
+    all.push_back({"a byte-order mark", "\xEF\xBB\xBF" + clean, causeAtStart, 6103});
+    all.push_back({"a degree sign in a header", "epoch \xB0\x43\n" + clean, causeAtStart, 6103});
+    all.push_back({"a degree sign alone in a header", "\xB0\n" + clean, causeAtStart, 6103});
     all.push_back({"notes after the numbers",
                    table([](int, const std::vector<std::string>& cells) { return joined(cells, " ") + " ok"; }),
                    {{1, 217, "error"}, {1, 217, "note"}}, 6103});
     all.push_back({"CR alone as the line end", table(byBlanks, "\r"),
-                   {{1, 216, "warning"}, {382, 1, "error"}, {382, 1, "note"}, {1, 216, "note"}}, 6501});
+                   {{1, 216, "error"}, {1, 216, "note"}, {382, 1, "note"}, {1, 216, "note"}}, 6501});
     all.push_back({"quoted cells",
                    table([](int, const std::vector<std::string>& cells) {
                        std::string text;
                        for (const std::string& c : cells) text += (text.empty() ? "\"" : ",\"") + c + "\"";
                        return text;
                    }),
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6504});
+                   causeAtStart, 6504});
     all.push_back({"a value of 1e400",
                    table([](int n, std::vector<std::string> cells) {
                        if (n == 6) cells[2] = "1e400";
@@ -178,7 +173,9 @@ std::vector<Seen> findingsIn(const std::string& errors) {
     return seen;
 }
 
-// The error number after "F" in `pattern`'s match, 0 for none.
+// The error number after "F" in `pattern`'s match, 0 for none.  The
+// program's error stands in its own finding, or in the note under the
+// cause that explains it.
 int errorNumberIn(const std::string& text, const char* pattern) {
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? std::stoi(match[1]) : 0;
@@ -208,7 +205,9 @@ TEST_F(CheckerRun, ItsVerdictAgreesWithTheProgramOnSpreadsheetExports) {
         EXPECT_EQ(findingsIn(checked.errors), c.findings) << checked.errors;
         const bool warned = checked.errors.find(": warning: ") != std::string::npos;
         EXPECT_EQ(checked.status, programError != 0 ? 2 : warned ? 1 : 0) << checked.errors;
-        EXPECT_EQ(errorNumberIn(checked.errors, ": error: F([0-9]{4}) "), programError);
+        EXPECT_EQ(errorNumberIn(checked.errors, "(?:: error: |: note: the program stops here, at value "
+                                                "[0-9]+ of 6858: )F([0-9]{4}) "),
+                  programError);
         // The last line says how many values were read, and the file is as it was.
         EXPECT_TRUE(std::regex_search(checked.errors, std::regex("(^|\n)KVR_coeff_00\\.inp: [^\n]*\n$")))
             << checked.errors;
@@ -480,9 +479,14 @@ TEST_F(CheckerRun, FindingsOfOneKindTheSlashAndTheByteOrderMarkInFull) {
          "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n",
          1},
         {"a byte-order mark first", "\xEF\xBB\xBF" + table(byBlanks),
-         "KVR_coeff_00.inp:1:1: error: F6103 not a valid number: '\\xEF\\xBB\\xBF1.000000000'\n"
-         "KVR_coeff_00.inp:1:1: note: the file begins with a byte-order mark (bytes EF BB BF), read "
-         "as part of the first value: save the file as plain text without one\n"
+         "KVR_coeff_00.inp:1:1: error: the file begins with a byte-order mark (bytes EF BB BF), which "
+         "the program reads as part of the first value\n"
+         "KVR_coeff_00.inp:1:1: note: in the exporting tool: save it as UTF-8 without a byte-order "
+         "mark, or as ASCII\n"
+         "KVR_coeff_00.inp:1:1: note: the program stops here, at value 1 of 6858: F6103 not a valid "
+         "number: '\\xEF\\xBB\\xBF1.000000000'\n"
+         "KVR_coeff_00.inp:1:1: note: coeff_talvorin-7-check --fix -o KVR_coeff_00.inp KVR_coeff_00.inp "
+         "writes the table as a clean coefficient file\n"
          "KVR_coeff_00.inp: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n",
          2},
         {"two bytes of a byte-order mark first", "\xEF\xBB" + table(byBlanks),
@@ -510,14 +514,13 @@ TEST_F(CheckerRun, ItLooksPastTheTableOnlySoFar) {
     e2e::writeFile(dir, "KVR_coeff_00.inp", file);
     const e2e::Result checked = check();
     EXPECT_EQ(checked.errors,
-              "KVR_coeff_00.inp:382:1: warning: this line holds 1 values, where the file's lines hold 18\n"
               "KVR_coeff_00.inp:382:1: warning: at least 1 value after the 6858th is never read: the "
               "table is 381 nodes of 18 values\n"
               "KVR_coeff_00.inp:381:205: note: the table's last value, eh22 at 1900 AD, is this one\n"
               "KVR_coeff_00.inp:382:1048577: note: the checker looked no further than here, 1048576 "
               "bytes after the table\n"
               "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; at least 1 value after "
-              "them never read; 2 warnings\n");
+              "them never read; 1 warning\n");
     EXPECT_EQ(checked.status, 1);
 }
 
@@ -541,8 +544,13 @@ TEST_F(CheckerRun, TheStandardInputIsCheckedAsTheProgramReadsIt) {
     EXPECT_EQ(clean.status, 0);
     const e2e::Result header = e2e::run(CHECKER, dir, "g00 g10\n" + table(byBlanks), e2e::Input::pipe, options);
     EXPECT_EQ(header.errors,
-              "<stdin>:1:1: error: F6103 not a valid number: 'g00'\n"
-              "<stdin>:1:1: note: this line looks like a header: the file must hold nothing but the numbers\n"
+              "<stdin>:1:1: error: a header row ('g00'): the program takes the first name for a value and stops\n"
+              "<stdin>:1:1: note: in the exporting tool: leave the header out when saving: in Calc, delete "
+              "the row; in pandas, to_csv(index=False, header=False); in R, write.table(x, row.names=FALSE, "
+              "col.names=FALSE)\n"
+              "<stdin>:1:1: note: the program stops here, at value 1 of 6858: F6103 not a valid number: 'g00'\n"
+              "<stdin>:1:1: note: coeff_talvorin-7-check --fix -o KVR_coeff_00.inp - writes the table as a "
+              "clean coefficient file\n"
               "<stdin>: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n");
     EXPECT_EQ(header.status, 2);
     options.arguments = {"--table", "-"};
@@ -567,7 +575,11 @@ TEST_F(CheckerRun, AFileThatMayOnlyBeReadIsChecked) {
 TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result help = check({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table] [FILE]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n"
+                                "       coeff_talvorin-7-check --fix -o OUT [--force] [FILE]\n",
+                                0),
+              0u)
+        << help.output;
     const e2e::Result version = check({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(std::regex_match(version.output, std::regex("coeff_talvorin-7-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
@@ -575,6 +587,21 @@ TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result unknown = check({"--tabel"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.errors.rfind("coeff_talvorin-7-check: error: unknown option '--tabel'\n", 0), 0u);
+    // The options that go together, and those that need a value.
+    for (const auto& [arguments, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--every", "5"}, "--every goes with --table"},
+             {{"--table", "--every"}, "--every needs a value"},
+             {{"--fix"}, "--fix needs -o OUT"},
+             {{"--fix", "-o"}, "-o needs a value"},
+             {{"--fix", "--table", "-o", "x"}, "--fix and --table are one at a time"},
+             {{"-o", "x"}, "-o and --force go with --fix"},
+             {{"--force"}, "-o and --force go with --fix"},
+         }) {
+        const e2e::Result refused = check(arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.output, "");
+        EXPECT_EQ(refused.errors.rfind("coeff_talvorin-7-check: error: " + says, 0), 0u) << refused.errors;
+    }
 }
 
 }  // namespace
