@@ -10,7 +10,10 @@ import { test } from "node:test";
 
 import { epochNotice, hasDecimalComma } from "../../web/src/epoch_notice.js";
 import { parseFindings, verdict } from "../../web/src/findings.js";
-import { describeSeries, formatValue, panelSvg, parseTable, plotFile, ticks, valueScale, PANEL } from "../../web/src/plot.js";
+import { formatValue, ticks, valueScale } from "../../web/src/plot_scale.js";
+import { panelSvg, plotFile, PANEL } from "../../web/src/plot_svg.js";
+import { parseTable } from "../../web/src/plot_table.js";
+import { describeSeries } from "../../web/src/plot_words.js";
 import { reportEpoch, reportSet, reportText } from "../../web/src/report_view.js";
 import { COEFFICIENTS, ERRORS } from "../../web/src/series.js";
 

@@ -1,5 +1,6 @@
 // The page: the program at a terminal, its coefficient file (the demo data
 // built in, or the user's own), and the report of the last run to take away.
+import { element } from "./dom.js";
 import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
 import { FileView } from "./file_view.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
@@ -14,8 +15,6 @@ const ROWS = 25;
 const FONT_SIZE = 15;
 const SMALLEST_FONT_SIZE = 8;
 const FONT_FAMILY = "monospace";
-
-const element = (id) => document.getElementById(id);
 
 // What the terminal is fitted to, in one measure (one layout of the
 // page): the pixels the terminal's box has for it (its parent's width less
@@ -175,20 +174,23 @@ class Page {
       module: this.module,
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
-      written: (bytes) => this.transcript.write(bytes),
+      written: (bytes, stream) => {
+        this.transcript.write(bytes);
+        this.fileView.programWrote(bytes, stream);
+      },
       onRead: () => this.fileView.programWaits(),
     });
     this.run = run;
     const outcome = await run.run();
     if (number !== this.runNumber) return;
     // The screen shows all the run wrote before its end is told.
-    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.linesRead));
+    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.tty.linesRead));
   }
 
   finish(outcome, coefficients, linesRead) {
     this.transcript.flush();
     this.offerReport(outcome.report);
-    this.fileView.runEnded(coefficients, outcome.report, linesRead);
+    this.fileView.runEnded(coefficients, outcome, linesRead);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {
       // A trap of the WebAssembly (an abort, say) or a fault of the page.
