@@ -76,7 +76,13 @@ export const MAIN_CASES = {
   // waited for, as a user sees them before the interrupt.)
   control_c_interrupts_the_run: {
     steps: [step(["123"], "\n123"), step(["Control+c"])],
-    expect: (run) => assert.equal(run.status, "interrupted"),
+    expect: (run) => {
+      assert.equal(run.status, "interrupted");
+      // The title records never left their buffer: the report is empty,
+      // and the page says so.
+      assert.equal(run.reportText, "");
+      assert.deepEqual(run.ending, { failure: "The run was interrupted (Ctrl-C).", empty: true });
+    },
   },
   // The user's own file, chosen through the file input.
   own_coefficient_file: {
@@ -96,6 +102,9 @@ export const MAIN_CASES = {
         ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
       assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
       assert.equal(run.checked.summaryRows, 9);
+      // The input shows the file chosen; the summary names it.
+      assert.equal(run.checked.inputFile, "my_coefficients.inp");
+      assert.match(run.checked.summary, /^Your file "my_coefficients\.inp": 6858 values read/);
     },
   },
   // A file exported with decimal commas: before any epoch is typed, its
@@ -125,10 +134,11 @@ export const MAIN_CASES = {
       }
     },
   },
-  // An epoch typed with a decimal comma: the program's dialogue as ever,
-  // and the page's notice of the epoch the report says it used.
+  // An epoch typed with a decimal comma after one out of range: the
+  // program's dialogue as ever, and the page's notice of the epoch the
+  // report says it used, for the line it accepted.
   decimal_comma_in_the_epoch_gets_its_notice: {
-    steps: [line("1500,5")],
+    steps: [line("2500"), step([], PROMPT, 2), line("1500,5")],
     notice: true,
     expect: (run) => {
       assert.equal(run.status, 0);
@@ -153,6 +163,8 @@ export const MAIN_CASES = {
       assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
       assert.match(first.text, /F6103/);
       assert.equal(run.checked.panels, 0);
+      assert.equal(run.ending.failure, "The run failed: run-time error F6103: READ(KVR_coeff_00.inp) - not a valid number. "
+        + "The report holds only what was written before it.");
     },
   },
 };
@@ -181,7 +193,32 @@ export function checkShown() {
 // plot's panels with their words for a screen reader.
 export function shownFindings() {
   const panels = [...document.querySelectorAll("#plot-panels svg[data-series]")];
+  // Each text of the panels as drawn: past its panel's edges (by more than
+  // half a pixel), and its size in pixels.
+  const drawn = panels.flatMap((svg) => {
+    const box = svg.getBoundingClientRect();
+    const scale = svg.getScreenCTM().a;
+    return [...svg.querySelectorAll("text")].map((text) => {
+      const at = text.getBoundingClientRect();
+      return {
+        text: `${svg.dataset.series}: ${text.textContent}`,
+        part: text.dataset.part,
+        outside: at.left < box.left - 0.5 || at.right > box.right + 0.5 || at.top < box.top - 0.5 || at.bottom > box.bottom + 0.5,
+        pixels: parseFloat(getComputedStyle(text).fontSize) * scale,
+      };
+    });
+  });
+  const input = document.getElementById("coefficient-file");
+  const first = document.querySelector("#findings-list > li");
   return {
+    clipped: drawn.filter((text) => text.outside).map((text) => text.text),
+    smallestTick: Math.min(...drawn.filter((text) => text.part === "tick").map((text) => text.pixels)),
+    axisTitles: [...new Set(drawn.filter((text) => text.part === "axis-title").map((text) => text.text.split(": ")[1]))],
+    legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
+    inputFile: input.files.length === 0 ? null : input.files[0].name,
+    width: window.innerWidth,
+    firstFinding: first === null ? null : { bottom: first.getBoundingClientRect().bottom, viewport: window.innerHeight },
+    summary: document.getElementById("findings-summary").textContent,
     state: document.getElementById("findings").dataset.state,
     verdict: document.getElementById("findings-verdict").textContent,
     findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
@@ -200,8 +237,15 @@ export function shownRun() {
   const element = (id) => document.getElementById(id);
   return {
     reportText: element("report-view").hidden ? null : element("report-text").textContent,
+    ending: {
+      failure: element("report-failure").hidden ? null : element("report-failure").textContent,
+      empty: !element("report-empty").hidden,
+    },
     notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
-    plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
+    plotted: {
+      marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length,
+      legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
+    },
   };
 }
 
@@ -256,6 +300,24 @@ export function compareRuns(web, linux, testCase, demo) {
   const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
   assert.equal(web.reportText, reportText, "the report's text on the page");
   assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
+  // Above the report, how the run ended: a failure or an interrupt says
+  // so; an empty report is said to be empty.
+  if (reportText !== null) {
+    assert.equal(web.ending.empty, reportText === "", `the report said to be empty: ${JSON.stringify(web.ending)}`);
+    const said = { 0: null, 1: /^The run failed: /, interrupted: /^The run was interrupted \(Ctrl-C\)/ }[web.status];
+    if (said === null) assert.equal(web.ending.failure, null);
+    else assert.match(web.ending.failure ?? "", said);
+  }
+  // The plot, where there is one: no label past its panel's edge, its
+  // axes titled, its parts in the legend.
+  if (web.checked.panels > 0) {
+    assert.deepEqual(web.checked.clipped, [], "the plot's labels past their panel's edge");
+    assert.deepEqual(web.checked.axisTitles, ["year AD", "value, normalized to g00"]);
+    assert.deepEqual(web.checked.legend.slice(0, 2), ["series", "band"]);
+    assert.equal(web.plotted.legend.includes("epoch"), web.plotted.marks > 0, `the legend: ${web.plotted.legend}`);
+    // On a desktop's window the ticks' labels are 12 pixels at least.
+    if (web.checked.width >= 640) assert.ok(web.checked.smallestTick >= 12, `ticks of ${web.checked.smallestTick} px`);
+  }
   testCase.expect(web, demo);
 }
 

@@ -125,6 +125,7 @@ const CASES = {
     expect: (run, demoReport) => {
       assert.equal(run.status, 0);
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the dropped file's");
+      assert.equal(run.checked.inputFile, "dropped.inp", "the file the input shows");
     },
   },
   // "Run the program again": a fresh run on a cleared screen, with the
@@ -303,6 +304,42 @@ const CASES = {
       await checkPlotContrast(page);
     },
   },
+  // A desktop's window of 1280 x 900: the findings on a file with decimal
+  // commas beside the terminal, the first in view without scrolling, the
+  // verdict naming the file.
+  findings_in_view_at_1280_by_900: {
+    window: { width: 1280, height: 900 },
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      const { firstFinding, verdict } = run.checked;
+      assert.ok(firstFinding.bottom <= firstFinding.viewport, JSON.stringify(firstFinding));
+      assert.match(verdict, /^Your file "my_coefficients\.inp": /);
+    },
+    afterRun: async (page) => {
+      const place = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return { terminal: box("terminal"), findings: box("findings") };
+      });
+      assert.ok(place.findings.left >= place.terminal.right, `the findings beside the terminal: ${JSON.stringify(place)}`);
+    },
+  },
+  // The page's dark theme: the plot drawn light on dark, its text as
+  // legible as in the light one.
+  dark_theme_plot: {
+    colorScheme: "dark",
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page) => {
+      const background = await page.evaluate(() => getComputedStyle(document.querySelector("#plot-panels svg")).backgroundColor);
+      assert.ok(luminance(background) < 0.05, `the panels' background in the dark theme: ${background}`);
+      await checkPlotContrast(page);
+    },
+  },
   // The page's policy refuses what would leave the computer; the program,
   // the file input and the report's download work under it.
   the_policy_refuses_a_fetch_and_an_image: {
@@ -338,6 +375,8 @@ const CASES = {
       await page.click("#use-demo");
       await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("demonstration"));
       assert.equal(await shown(), false, "the button after the demo data is chosen");
+      assert.equal(await page.evaluate(() => document.getElementById("coefficient-file").files.length), 0,
+        "a file shown by the input with the demo data in use");
       await waitForText(page, PROMPT, 1);
     },
     steps: [line("1500")],
@@ -368,6 +407,15 @@ const SCROLLED_REVIEW = {
   "color-contrast": ["partially obscured", "too short to determine"],
 };
 
+// A colour's relative luminance (WCAG's), from its CSS rgb() text.
+function luminance(colour) {
+  const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+    const v = Number(c) / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
 // The contrast of the plot's text with the panel's background, each at
 // least 4.5 to 1 (WCAG's AA for text of its size).
 async function checkPlotContrast(page) {
@@ -375,13 +423,6 @@ async function checkPlotContrast(page) {
     const background = getComputedStyle(svg).backgroundColor;
     return [...svg.querySelectorAll("text")].map((text) => [getComputedStyle(text).fill, background, text.textContent]);
   }));
-  const luminance = (colour) => {
-    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
-      const v = Number(c) / 255;
-      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-    });
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  };
   assert.ok(texts.length >= 9 * 7, `only ${texts.length} texts in the plot`);
   const low = texts.filter(([fill, background]) => {
     const [a, b] = [luminance(fill), luminance(background)].sort((x, y) => y - x);
@@ -697,6 +738,8 @@ async function runPage(browser, args, coefficientsPath, testCase) {
     const context = await browser.newContext({
       acceptDownloads: true,
       ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
+      ...(testCase.window ? { viewport: testCase.window } : {}),
+      ...(testCase.colorScheme ? { colorScheme: testCase.colorScheme } : {}),
       ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
     });
     try {
@@ -730,8 +773,14 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
           if (s.click) await page.click(s.click);
-          // The same file chosen again: a second run, on a cleared screen.
-          else await page.setInputFiles("#coefficient-file", coefficientsPath);
+          // The same file chosen again through the input's picker, which
+          // still shows it: a second run, on a cleared screen.
+          else {
+            assert.equal(await page.evaluate(() => document.getElementById("coefficient-file").files[0]?.name),
+              "my_coefficients.inp", "the file the input shows");
+            const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#coefficient-file")]);
+            await chooser.setFiles(coefficientsPath);
+          }
           await page.waitForFunction(() => document.getElementById("status").dataset.state === "running",
             null, { timeout: DEADLINE / 6 });
           await waitForText(page, PROMPT, 1);

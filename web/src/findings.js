@@ -14,7 +14,8 @@ const FINDING = new RegExp(`^(.*?):(?:(\\d+):(\\d+):)? (${KINDS.join("|")}): (.*
 
 // The checker's output as findings: [{kind, line, column, text, notes}],
 // line and column null where it names no place; the lines that are no
-// finding (its last line) as `summary`.
+// finding (its last line) as `summary`, without the file's name that
+// begins them (the checker is given the file as KVR_coeff_00.inp).
 export function parseFindings(output) {
   const findings = [];
   const summary = [];
@@ -22,7 +23,7 @@ export function parseFindings(output) {
     if (line === "") continue;
     const match = FINDING.exec(line);
     if (match === null) {
-      summary.push(line);
+      summary.push(line.replace(/^[^:]*: /, ""));
       continue;
     }
     const [, , lineNumber, column, kind, text] = match;
@@ -68,7 +69,7 @@ export function verdict(status, findings) {
 export const LISTED_FINDINGS = 100;
 
 function place(finding) {
-  return finding.line === null ? "" : `line ${finding.line}, column ${finding.column}: `;
+  return finding.line === null ? "the file as a whole: " : `line ${finding.line}, column ${finding.column}: `;
 }
 
 const KIND_LABEL = { error: "Error", warning: "Warning", note: "Note" };
@@ -110,7 +111,8 @@ export function showFindings(parts, check, name) {
   parts.list.replaceChildren(...items);
   parts.list.hidden = items.length === 0;
   const unlisted = findings.length - items.length;
-  parts.summary.textContent = (unlisted > 0 ? `${unlisted} more findings are not listed. ` : "") + summary;
+  parts.summary.textContent = (unlisted > 0 ? `${unlisted} more findings are not listed. ` : "")
+    + (summary === "" ? "" : `${name}: ${summary}`);
   parts.section.hidden = false;
   return { state };
 }

@@ -2,6 +2,7 @@
 // built in, or the user's own), and the report of the last run to take away.
 import { element } from "./dom.js";
 import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
+import { FileInput } from "./file_input.js";
 import { FileView } from "./file_view.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
 import { Terminal } from "./terminal.js";
@@ -81,11 +82,14 @@ class Page {
     this.runNumber = 0;
 
     element("run-again").addEventListener("click", () => this.start());
-    element("use-demo").addEventListener("click", () => this.demoCoefficients.then((bytes) => this.choose(bytes, null)));
+    this.fileInput = new FileInput(element("coefficient-file"));
+    element("use-demo").addEventListener("click", () => {
+      this.fileInput.clear();
+      this.demoCoefficients.then((bytes) => this.choose(bytes, null));
+    });
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
       if (file) this.chooseFile(file);
-      event.target.value = "";
     });
     this.acceptDroppedFiles();
   }
@@ -114,7 +118,9 @@ class Page {
       event.preventDefault();
       body.classList.remove("dropping");
       const [file] = event.dataTransfer.files;
-      if (file) this.chooseFile(file);
+      if (!file) return;
+      this.fileInput.show(file);
+      this.chooseFile(file);
     });
   }
 
