@@ -8,6 +8,9 @@
 // must show beside being the Linux program's run byte for byte.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createSocket } from "node:dgram";
+import { createServer } from "node:http";
+import { networkInterfaces } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -148,6 +151,14 @@ export const MAIN_CASES = {
       assert.match(run.notice, /decimal separator is a point/);
     },
   },
+  // The page's policy: nothing a script in the page tries to send reaches
+  // a server (but a peer connection's STUN request, where the engine does
+  // not honour the policy's `webrtc 'block'`).
+  nothing_leaves_the_page: {
+    probe: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
   // A value that is no number: the program's run-time error on the screen.
   bad_value_in_the_coefficient_file: {
     coefficients: badCoefficients,
@@ -247,6 +258,121 @@ export function shownRun() {
       legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
     },
   };
+}
+
+// Run in the page: every way a script in it (injected, or typed into the
+// browser's console) could send something out, each tried against
+// `address` (a local HTTP server's) and, for a peer connection, a STUN
+// server at `stun` (a local UDP port, HOST:PORT).  Resolves to each way's outcome:
+// "refused" where the browser said so, "absent" where the browser has no
+// such thing, else what the attempt gave; the server itself counts what
+// reached it.
+export async function tryToSend({ address, stun }) {
+  const settle = (promise, milliseconds = 1500) =>
+    Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve("no answer"), milliseconds))]);
+  const attempt = async (how) => {
+    try {
+      return await settle(how());
+    } catch (error) {
+      return `refused (${error.name})`;
+    }
+  };
+  const outcome = {};
+  outcome.fetch = await attempt(() => fetch(`${address}/fetch`).then(() => "sent"));
+  outcome.xhr = await attempt(() => new Promise((resolve) => {
+    const request = new XMLHttpRequest();
+    request.onload = () => resolve("sent");
+    request.onerror = () => resolve("refused");
+    request.open("GET", `${address}/xhr`);
+    request.send();
+  }));
+  outcome.webSocket = await attempt(() => new Promise((resolve) => {
+    const socket = new WebSocket(`${address.replace(/^http/, "ws")}/socket`);
+    socket.onopen = () => resolve("sent");
+    socket.onerror = () => resolve("refused");
+  }));
+  outcome.image = await attempt(() => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve("sent");
+    image.onerror = () => resolve("refused");
+    image.src = `${address}/image.png`;
+  }));
+  outcome.beacon = await attempt(async () => (navigator.sendBeacon(`${address}/beacon`, "x") ? "queued" : "refused"));
+  outcome.worker = await attempt(() => new Promise((resolve) => {
+    const worker = new Worker(`${address}/worker.js`);
+    worker.onerror = () => resolve("refused");
+    setTimeout(() => resolve("queued"), 1000);
+  }));
+  outcome.frame = await attempt(() => new Promise((resolve) => {
+    const frame = document.createElement("iframe");
+    frame.hidden = true;
+    frame.src = `${address}/frame`;
+    frame.onload = () => resolve("loaded");
+    document.body.append(frame);
+  }));
+  outcome.font = await attempt(() => new FontFace("Probe", `url(${address}/font.woff)`).load().then(() => "sent"));
+  outcome.form = await attempt(() => new Promise((resolve) => {
+    const form = document.createElement("form");
+    form.method = "post";
+    form.action = `${address}/form`;
+    form.target = "_blank";
+    document.body.append(form);
+    form.submit();
+    setTimeout(() => resolve("queued"), 1000);
+  }));
+  outcome.peerConnection = typeof RTCPeerConnection === "undefined" ? "absent" : await attempt(async () => {
+    const connection = new RTCPeerConnection({ iceServers: [{ urls: `stun:${stun}` }] });
+    connection.createDataChannel("probe");
+    await connection.setLocalDescription(await connection.createOffer());
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    connection.close();
+    return "tried";
+  });
+  return outcome;
+}
+
+// What each engine lets a peer connection do under the page's policy,
+// whose `webrtc 'block'` Chromium and Firefox do not yet honour (README.md
+// says so): a STUN request still leaves; Debian's WebKitGTK has no WebRTC.
+export const PEER_CONNECTION = { chromium: "sends", firefox: "sends", webkit: "absent" };
+
+// Tries every way out of the page (tryToSend) through `evaluate(function,
+// argument)`, the driver's, and checks that nothing reached the local
+// servers but what the engine's entry in PEER_CONNECTION says.
+export async function checkNothingSent(evaluate, engine) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end("");
+  });
+  server.on("upgrade", (request, socket) => {
+    requests.push(request.url);
+    socket.destroy();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  // A STUN server on an address of the machine's network (Firefox sends
+  // nothing to one on the loopback).
+  const address = Object.values(networkInterfaces()).flat()
+    .find((entry) => entry.family === "IPv4" && !entry.internal)?.address ?? "127.0.0.1";
+  const stun = createSocket("udp4");
+  let stunRequests = 0;
+  stun.on("message", () => ++stunRequests);
+  await new Promise((resolve) => stun.bind(0, address, resolve));
+  try {
+    const outcome = await evaluate(tryToSend, {
+      address: `http://127.0.0.1:${server.address().port}`, stun: `${address}:${stun.address().port}`,
+    });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepEqual(requests, [], `requests that reached the local server: ${JSON.stringify(outcome)}`);
+    for (const way of ["fetch", "xhr", "webSocket", "image", "font"]) {
+      assert.match(outcome[way], /^refused/, `${way}: ${JSON.stringify(outcome)}`);
+    }
+    const peer = outcome.peerConnection === "absent" ? "absent" : stunRequests > 0 ? "sends" : "refused";
+    assert.equal(peer, PEER_CONNECTION[engine], `a peer connection's STUN request: ${JSON.stringify(outcome)}`);
+  } finally {
+    server.close();
+    stun.close();
+  }
 }
 
 export function keyBytes(keys) {

@@ -19,7 +19,7 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, runCases, runLinux,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkNothingSent, checkShown, compareRuns, demoReport, runCases, runLinux,
   sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
 } from "./page_cases.mjs";
 
@@ -96,7 +96,7 @@ async function finalScreen(driver, done) {
   }
 }
 
-async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
+async function runPage(driver, engine, pageUrl, coefficientsPath, testCase, linux) {
   await driver.open(pageUrl);
   await waitForText(driver, PROMPT, 1);
   await driver.evaluate(() => {
@@ -105,6 +105,7 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(String(event.reason)));
   });
   await keepOfferedBlobs(driver);
+  if (testCase.probe) await checkNothingSent((fn, value) => driver.evaluate(fn, value), engine);
   if (testCase.choose) {
     await driver.chooseFile("#coefficient-file", coefficientsPath);
     await waitFor(driver, "the chosen file", () =>
@@ -168,7 +169,7 @@ export async function main(engine, start, options = {}) {
       const coefficientsPath = join(work, "my_coefficients.inp");
       writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
       const linux = runLinux(args, coefficientsPath, testCase);
-      const web = await runPage(driver, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
+      const web = await runPage(driver, engine, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
       compareRuns(web, linux, testCase, demoReport(args, testCase));
     });
     process.exitCode = passed ? 0 : 1;

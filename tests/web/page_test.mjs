@@ -22,7 +22,7 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkShown, compareRuns, decimalCommaCoefficients,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkNothingSent, checkShown, compareRuns, decimalCommaCoefficients,
   demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
   step,
 } from "./page_cases.mjs";
@@ -751,6 +751,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       await page.goto(pathToFileURL(pagePath).href);
       await waitForText(page, PROMPT, 1);
       if (testCase.atLoad) await testCase.atLoad(page, { args, coefficientsPath });
+      if (testCase.probe) await checkNothingSent((fn, value) => page.evaluate(fn, value), "chromium");
       if (testCase.choose === "drop") {
         await dropFile(page, coefficientsPath);
       } else if (testCase.choose) {
