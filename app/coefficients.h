@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace textio {
 class Runtime;
@@ -19,6 +21,16 @@ enum Value {
     g00, g10, g11, h11, g20, g21, h21, g22, h22,
     eg00, eg10, eg11, eh11, eg20, eg21, eh21, eg22, eh22,
 };
+
+// Each value's name as the report's headings and the file's users write
+// it, in the order of Value.
+inline constexpr std::array<std::string_view, valuesPerNode> valueNames = {
+    "g00",  "g10",  "g11",  "h11",  "g20",  "g21",  "h21",  "g22",  "h22",
+    "eg00", "eg10", "eg11", "eh11", "eg20", "eg21", "eh21", "eg22", "eh22",
+};
+
+// The epoch of node n (1 to 381), in years AD.
+constexpr double nodeEpoch(int n) { return yearsPerNode * (n - 1); }
 
 using CoefficientSet = std::array<double, valuesPerNode>;
 

@@ -5,14 +5,24 @@
 // column in the form compilers use.  With --table, the table as the
 // program holds it after the read is written for a spreadsheet.
 //
+// The file is read once, by the unit, as the program reads it: the text
+// the findings quote is the bytes that the unit read, so a FIFO, a pipe and
+// the standard input are checked as the program would read them.
+//
 // Exit status: 0 for a file read whole with no warning, 1 for warnings
-// only, 2 for a file on which the program would fail (or none to read).
+// only, 2 for a file on which the program would fail (or none to read, or
+// findings or a table that could not be written whole).
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/coefficients.h"
+#include "checker/cause_findings.h"
+#include "checker/export_layout.h"
 #include "checker/findings.h"
+#include "checker/reading_system.h"
 #include "checker/source_text.h"
 #include "checker/table_text.h"
 #include "checker/watched_read.h"
@@ -28,94 +38,119 @@ namespace {
 constexpr std::string_view program = "coeff_talvorin-7-check";
 constexpr std::string_view usage =
     "usage: coeff_talvorin-7-check [--table] [FILE]\n"
-    "Checks the coefficient file FILE (KVR_coeff_00.inp unless given) by the\n"
-    "rules by which coeff_talvorin-7 reads it, and names each place where it\n"
-    "goes wrong as FILE:LINE:COLUMN: error: or warning:.\n"
+    "Checks the coefficient file FILE (KVR_coeff_00.inp unless given; - for the\n"
+    "standard input) by the rules by which coeff_talvorin-7 reads it, and names\n"
+    "each place where it goes wrong as FILE:LINE:COLUMN: error: or warning:.\n"
+    "A FIFO or a pipe is read as the program reads it, waiting for its writer.\n"
     "\n"
     "  --table    write the 381 nodes as the program holds them after the read,\n"
     "             for a spreadsheet: the epoch and the 18 values, separated by commas\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "Exit status: 0 clean, 1 warnings only, 2 the program would fail on the file.\n";
+    "Exit status: 0 clean, 1 warnings only, 2 the program would fail on the file\n"
+    "(or the file or the table could not be read or written).\n";
+
+// The name that findings give the standard input.
+constexpr std::string_view standardInputName = "<stdin>";
 
 struct Options {
     bool table = false;
     std::string_view file = "KVR_coeff_00.inp";
+    bool standardInput() const { return file == "-"; }
 };
 
-class Check final : public textio::Terminator {
+// What the checker reads through: made before the terminator that reports
+// through them.
+struct ReadingParts {
+    explicit ReadingParts(platform::System& native) : reading(native, source) {}
+    SourceText source;
+    ReadingSystem reading;
+};
+
+class Check final : private ReadingParts, public textio::Terminator {
 public:
-    explicit Check(platform::System& system) : Terminator(system), system_(system) {}
+    explicit Check(platform::System& native) : ReadingParts(native), Terminator(reading) {}
 
     [[noreturn]] void run(const Options& options);
 
 private:
     void onFailure(const textio::RunTimeError& failure) override {
-        noteFailure(record_, failure, source_.size());
+        watcher_.noteFailure(failure, unit_.inputOffset());
         finish();
     }
     [[noreturn]] void cannotRead(const textio::RunTimeError& failure);
     [[noreturn]] void finish();
-    void write(platform::Stream stream, std::string_view text) {
-        system_.writeStream(stream, text.data(), text.size());
+    platform::Failure write(platform::Stream stream, std::string_view text) {
+        return reading.writeStream(stream, text.data(), text.size());
     }
 
-    platform::System& system_;
     Options options_;
+    std::string_view shownName_;
     std::string name_;  // ended by a zero byte, for the platform
     platform::FileHandle handle_;
-    SourceText source_{""};
     ReadRecord record_;
+    ReadWatcher watcher_{record_, source};
     talvorin::CoefficientTable table_{};
     textio::Unit unit_;
 };
 
 void Check::run(const Options& options) {
     options_ = options;
-    name_ = options.file;
-    const platform::Failure opened =
-        system_.openExisting(name_.c_str(), platform::Access::readOnly, handle_);
-    if (opened != platform::Failure::none) {
-        cannotRead(textio::fileFailure(textio::FileOperation::open, opened,
-                                       textio::StatementKind::open, options_.file));
-    }
-    std::string bytes;
-    char block[65536];
-    for (std::size_t count = 1; count != 0;) {
-        const platform::Failure read =
-            system_.readAt(handle_, bytes.size(), block, sizeof block, count);
-        if (read != platform::Failure::none) {
-            cannotRead(textio::fileFailure(textio::FileOperation::read, read,
-                                           textio::StatementKind::read, options_.file));
+    shownName_ = options.standardInput() ? standardInputName : options.file;
+    if (options.standardInput()) {
+        reading.watchStandardInput(handle_);
+    } else {
+        name_ = options.file;
+        const platform::Failure opened =
+            reading.openExisting(name_.c_str(), platform::Access::readOnly, handle_);
+        if (opened != platform::Failure::none) {
+            cannotRead(textio::fileFailure(textio::FileOperation::open, opened,
+                                           textio::StatementKind::open, options_.file));
         }
-        bytes.append(block, count);
+        reading.watch(handle_);
     }
-    source_ = SourceText(std::move(bytes));
     // The unit's name serves only the failure reports, which come here.
-    unit_.connectFile(options_.file.substr(0, textio::maxNameLength), handle_, false, nullptr);
-    readCoefficientFile(*this, unit_, record_, table_);
+    unit_.connectFile(shownName_.substr(0, textio::maxNameLength), handle_, false, nullptr);
+    readCoefficientFile(*this, unit_, reading, watcher_, record_, table_);
     finish();
 }
 
 void Check::cannotRead(const textio::RunTimeError& failure) {
-    std::string text = std::string(options_.file) + ": error: cannot read the file: " +
+    std::string text = std::string(shownName_) + ": error: cannot read the file: " +
                        std::string(failure.message) + "\n";
     if (failure.errorNumber == textio::error::fileNotFound) {
-        text += std::string(options_.file) +
+        text += std::string(shownName_) +
                 ": note: the program would create it empty and stop with F6501 end of data\n";
     }
     write(platform::Stream::error, text);
-    system_.exitProcess(2);
+    reading.exitProcess(2);
 }
 
 void Check::finish() {
-    const std::vector<Finding> findings = findingsOf(source_, record_);
-    const int status = exitStatus(findings);
-    write(platform::Stream::error, findingsText(options_.file, source_, findings, record_));
-    if (options_.table && status != 2) write(platform::Stream::output, tableText(table_));
-    system_.close(handle_);
-    system_.exitProcess(status);
+    watcher_.finish(reading.boundMet() ? std::optional<std::uint64_t>(reading.lookedTo()) : std::nullopt);
+    // The export's layout, from the file's first bytes, read on where the
+    // program stopped early.
+    const bool whole = completeSample(reading, handle_, source);
+    const MendResult layout = whole ? mendExport(source.sample()) : MendResult{};
+    const std::vector<Finding> findings = findingsWithCauses(layout, record_, table_, shownName_);
+    int status = exitStatus(findings);
+    // The findings are the answer: lost, they leave nothing to go by.
+    if (write(platform::Stream::error, findingsText(shownName_, findings, record_)) != platform::Failure::none) {
+        status = 2;
+    }
+    if (options_.table && status != 2) {
+        const platform::Failure written = write(platform::Stream::output, tableText(table_));
+        if (written != platform::Failure::none) {
+            const textio::RunTimeError failure = textio::fileFailure(
+                textio::FileOperation::write, written, textio::StatementKind::write, "");
+            write(platform::Stream::error, std::string(program) + ": error: the table could not be written whole: " +
+                                               std::string(failure.message) + "\n");
+            status = 2;
+        }
+    }
+    reading.close(handle_);
+    reading.exitProcess(status);
 }
 
 [[noreturn]] void stop(platform::System& system, platform::Stream stream, std::string_view text,

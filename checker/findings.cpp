@@ -1,29 +1,27 @@
 #include "checker/findings.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <map>
 #include <optional>
 
+#include "checker/table_text.h"
+#include "textio/error_numbers.h"
+
 namespace checker {
 namespace {
 
-// Of each kind of warning the first few are shown, then a note says how many more.
-constexpr std::size_t shownOfAKind = 5;
-constexpr std::size_t wholeToken = 260;
-
-constexpr std::array<std::string_view, talvorin::valuesPerNode> valueNames = {
-    "g00",  "g10",  "g11",  "h11",  "g20",  "g21",  "h21",  "g22",  "h22",
-    "eg00", "eg10", "eg11", "eh11", "eg20", "eg21", "eh21", "eg22", "eh22",
-};
+// The decimals that the report prints of each value: a file that carries
+// fewer was rounded on its way.
+constexpr int reportDecimals = 9;
+// The nodes that a finding names one by one.
+constexpr std::size_t nodesNamed = 8;
 
 // "1 value", "2 values".
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool aboveAscii(char c) { return static_cast<unsigned char>(c) > 0x7F; }
 
@@ -46,73 +44,57 @@ std::string quoted(std::string_view text) {
     return shown + "'";
 }
 
-// A point or an exponent of its own: a letter E e D d, or a sign after the first byte.
-bool hasPointOrExponent(std::string_view token) {
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        const char c = token[i];
-        if (c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D') return true;
-        if (i > 0 && (c == '+' || c == '-')) return true;
-    }
-    return false;
-}
-
 // The first few findings of one kind, then a note at the next one on how many more there are.
-void addCapped(std::vector<Finding>& out, std::vector<Finding> found, std::string_view more) {
-    for (std::size_t i = 0; i < found.size() && i < shownOfAKind; ++i) out.push_back(found[i]);
-    if (found.size() <= shownOfAKind) return;
-    out.back().notes.push_back({found[shownOfAKind].place,
-                                std::to_string(found.size() - shownOfAKind) + " more " +
+template <class T, class Make>
+void addCapped(std::vector<Finding>& out, const Capped<T>& found, std::string_view more, Make make) {
+    for (std::size_t i = 0; i < found.first.size() && i < shownOfAKind; ++i) out.push_back(make(found.first[i]));
+    if (found.count <= shownOfAKind) return;
+    out.back().notes.push_back({make(found.first[shownOfAKind]).place,
+                                std::to_string(found.count - shownOfAKind) + " more " +
                                     std::string(more) + " from here on are not shown"});
 }
 
 // 0,5 or -0,399267118: a comma between two digits, read as two values.
-void addDecimalCommas(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
-    const std::string& bytes = source.bytes();
-    std::vector<Finding> found;
-    for (const Taken& taken : record.taken) {
-        if (taken.outcome != Outcome::stored) continue;
-        const std::string_view left = source.valueText(taken.place, wholeToken);
-        const std::size_t comma = taken.place + left.size();
-        if (left.empty() || comma + 1 >= bytes.size() || bytes[comma] != ',') continue;
-        if (!isDigit(left.back()) || !isDigit(bytes[comma + 1])) continue;
-        const std::string_view right = source.valueText(comma + 1, wholeToken);
-        if (hasPointOrExponent(left) || hasPointOrExponent(right)) continue;
-        found.push_back({comma, Kind::warning,
-                         "a decimal comma? " + quoted(std::string(left) + "," + std::string(right)) +
-                             " is read as two values, " + quoted(left) + " and " + quoted(right),
-                         {}});
-    }
-    if (found.empty()) return;
-    found.front().notes.push_back(
-        {found.front().place, "the decimal separator is a point; a comma separates two values"});
-    addCapped(out, std::move(found), "decimal commas");
+void addDecimalCommas(const ReadRecord& record, std::vector<Finding>& out) {
+    if (record.decimalCommas.count == 0) return;
+    const std::size_t first = out.size();
+    addCapped(out, record.decimalCommas, "decimal commas", [](const DecimalComma& comma) {
+        return Finding{comma.comma, Kind::warning,
+                       "a decimal comma? " + quoted(comma.left + "," + comma.right) +
+                           " is read as two values, " + quoted(comma.left) + " and " + quoted(comma.right),
+                       {}};
+    });
+    out[first].notes.insert(out[first].notes.begin(),
+                            {out[first].place, "the decimal separator is a point; a comma separates two values"});
+}
+
+// The null value that a slash itself ends is the slash's, not a cell's.
+bool slashOwn(const ReadRecord& record, const Taken& taken) {
+    return taken.outcome == Outcome::null && record.slash && taken.place.offset == record.slash->offset;
 }
 
 void addNullValues(const ReadRecord& record, std::vector<Finding>& out) {
-    std::vector<Finding> found;
+    Capped<std::size_t> found;
     for (std::size_t i = 0; i < record.tableValues(); ++i) {
-        if (record.taken[i].outcome != Outcome::null) continue;
-        if (record.slash && record.taken[i].place == *record.slash) continue;  // the slash's own
-        found.push_back({record.taken[i].place, Kind::warning,
-                         "a null value: " + valueName(i) + " keeps 0.0", {}});
+        if (record.taken[i].outcome == Outcome::null && !slashOwn(record, record.taken[i])) found.add(i);
     }
-    if (found.empty()) return;
-    found.front().notes.push_back({found.front().place,
-                                   "an empty cell, two commas side by side, is a null value: it "
-                                   "takes the place of one value of the table"});
-    addCapped(out, std::move(found), "null values");
+    if (found.count == 0) return;
+    const std::size_t first = out.size();
+    addCapped(out, found, "null values", [&record](std::size_t i) {
+        return Finding{record.taken[i].place, Kind::warning, "a null value: " + valueName(i) + " keeps 0.0", {}};
+    });
+    out[first].notes.insert(out[first].notes.begin(),
+                            {out[first].place, "an empty cell, two commas side by side, is a null "
+                                               "value: it takes the place of one value of the table"});
 }
 
 void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
     if (!record.slash) return;
     // From the value that the slash itself ends, when its text is empty.
-    const std::size_t slash = *record.slash;
-    const auto first = std::find_if(record.taken.begin(), record.taken.end(), [slash](const Taken& t) {
-        return t.outcome == Outcome::afterSlash || (t.outcome == Outcome::null && t.place == slash);
+    const auto first = std::find_if(record.taken.begin(), record.taken.end(), [&record](const Taken& t) {
+        return t.outcome == Outcome::afterSlash || slashOwn(record, t);
     });
-    if (first == record.taken.end() || first - record.taken.begin() >= static_cast<std::ptrdiff_t>(tableSize)) {
-        return;
-    }
+    if (first == record.taken.end()) return;
     const auto index = static_cast<std::size_t>(first - record.taken.begin());
     out.push_back({*record.slash, Kind::warning,
                    "a slash ends the reading: the " + std::to_string(tableSize - index) +
@@ -122,122 +104,87 @@ void addSlash(const ReadRecord& record, std::vector<Finding>& out) {
 
 // Lines whose count of values differs from the rest of the file's, or is
 // no whole number of nodes nor a part of one.
-void addLineCounts(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
-    std::map<std::size_t, std::pair<std::size_t, std::size_t>> lines;  // line: count, first place
-    for (const Taken& taken : record.taken) {
-        if (taken.outcome == Outcome::afterSlash) continue;
-        if (record.slash && taken.place == *record.slash) continue;  // the slash's own null value
-        auto& line = lines.try_emplace(source.lineOf(taken.place), 0, taken.place).first->second;
-        ++line.first;
-    }
+void addLineCounts(const ReadRecord& record, std::vector<Finding>& out) {
     std::map<std::size_t, std::size_t> counts;  // values a line: lines
-    for (const auto& [number, line] : lines) ++counts[line.first];
+    for (const LineValues& line : record.lines) ++counts[line.values];
     if (counts.empty()) return;
+    // Lines that make whole nodes in a pattern of their own (5, 5, 5, 3
+    // from a Fortran format of 5 values a line): each node ends where a
+    // line ends.
+    std::size_t read = 0, nodeEnd = talvorin::valuesPerNode;
+    bool wholeNodes = true;
+    for (const LineValues& line : record.lines) {
+        read += line.values;
+        wholeNodes = wholeNodes && read <= nodeEnd;
+        if (read == nodeEnd) nodeEnd += talvorin::valuesPerNode;
+    }
+    if (wholeNodes) return;
     const std::size_t usual =
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    std::vector<Finding> found;
-    std::optional<std::size_t> firstUsual;
-    for (const auto& [number, line] : lines) {
-        if (line.first == usual) {
-            if (!firstUsual) firstUsual = line.second;
-            continue;
+    Capped<const LineValues*> found;
+    std::optional<Place> firstUsual;
+    for (const LineValues& line : record.lines) {
+        if (line.values != usual) {
+            found.add(&line);
+        } else if (!firstUsual) {
+            firstUsual = line.first;
         }
-        found.push_back({line.second, Kind::warning,
-                         "this line holds " + std::to_string(line.first) +
-                             " values, where the file's lines hold " + std::to_string(usual),
-                         {}});
     }
     const std::size_t node = talvorin::valuesPerNode;
     if (usual % node != 0 && node % usual != 0) {
         out.push_back({*firstUsual, Kind::warning,
                        "the lines hold " + std::to_string(usual) +
                            " values each, neither a whole number of nodes nor a part of one",
-                       {{*firstUsual, "a node is 18 values, g00 to eh22; its epoch follows from "
-                                      "its place, and the file holds no epochs"}}});
+                       {{*firstUsual, "a node is " + std::to_string(node) + " values, " +
+                                          std::string(talvorin::valueNames.front()) + " to " +
+                                          std::string(talvorin::valueNames.back()) +
+                                          "; its epoch follows from its place, and the file holds no epochs"}}});
     }
-    addCapped(out, std::move(found), "lines of another count");
+    addCapped(out, found, "lines of another count", [usual](const LineValues* line) {
+        return Finding{line->first, Kind::warning,
+                       "this line holds " + std::to_string(line->values) +
+                           " values, where the file's lines hold " + std::to_string(usual),
+                       {}};
+    });
 }
 
 void addValuesBeyond(const ReadRecord& record, std::vector<Finding>& out) {
-    if (record.valuesBeyond() == 0) return;
-    out.push_back({record.taken[tableSize].place, Kind::warning,
-                   counted(record.valuesBeyond(), "value after the 6858th is", "values after the 6858th are") +
-                       " never read: the table is 381 nodes of 18 values",
-                   {{record.taken[tableSize - 1].place,
-                     "the table's last value, " + valueName(tableSize - 1) + ", is this one"}}});
-}
-
-// Bytes that are no sign of harm in text the program never reads, but of a
-// file that is not what it seems: a byte-order mark, a byte above 0x7F, a
-// carriage return alone.
-void addOddBytes(const SourceText& source, std::size_t from, std::size_t to,
-                 bool carriageReturns, std::vector<Finding>& found) {
-    const std::string& bytes = source.bytes();
-    for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
-        if (bytes.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-            found.push_back({i, Kind::warning, "a byte-order mark in text that the program never reads", {}});
-            i += 2;
-        } else if (aboveAscii(bytes[i])) {
-            found.push_back({i, Kind::warning,
-                             "a byte above 0x7F (" + hexByte(bytes[i]) +
-                                 ") in text that the program never reads",
-                             {}});
-        } else if (carriageReturns && source.loneCarriageReturn(i)) {
-            found.push_back({i, Kind::warning, "a carriage return alone in text that the program never reads", {}});
-        }
+    if (record.valuesBeyond == 0) return;
+    Finding finding{record.firstBeyond, Kind::warning,
+                    std::string(record.lookedNoFurther ? "at least " : "") +
+                        counted(record.valuesBeyond, "value after the 6858th is",
+                                "values after the 6858th are") +
+                        " never read: the table is 381 nodes of 18 values",
+                    {{record.taken[tableSize - 1].place,
+                      "the table's last value, " + valueName(tableSize - 1) + ", is this one"}}};
+    if (record.lookedNoFurther) {
+        finding.notes.push_back({*record.lookedNoFurther,
+                                 "the checker looked no further than here, " +
+                                     std::to_string(lookBeyondBound) + " bytes after the table"});
     }
+    out.push_back(std::move(finding));
 }
 
 // The text that the steps to the next record pass over, and what follows the table.
-void addUnreadText(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
-    const std::string& bytes = source.bytes();
-    std::size_t tableEnd = source.size();
-    if (record.taken.size() >= tableSize) {
-        const std::size_t last = record.taken[tableSize - 1].place;
-        for (const PassedRecord& passed : record.records) {
-            if (passed.to > last) {
-                tableEnd = passed.to;
-                break;
-            }
-        }
-    }
-    std::vector<Finding> lostLines;
-    std::vector<Finding> odd;
-    for (const PassedRecord& passed : record.records) {
-        if (passed.from >= tableEnd) break;
-        std::size_t end = std::min(passed.to, source.size());
-        if (end > passed.from && bytes[end - 1] == '\n') --end;
-        if (end > passed.from && bytes[end - 1] == '\r') --end;
-        std::size_t from = passed.from;
-        const bool lost = source.loneCarriageReturn(from);
-        if (lost) {
-            const bool text = std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                                          bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                                          [](char c) { return c != ' ' && c != '\t' && c != '\r'; });
-            if (text) {
-                lostLines.push_back({from, Kind::warning,
-                                     "a carriage return alone ends the record here: what follows it "
-                                     "up to the next line feed is never read",
-                                     {}});
-            }
-            ++from;
-        }
-        addOddBytes(source, from, end, !lost, odd);  // a lost stretch is named once
-    }
-    addOddBytes(source, tableEnd, source.size(), true, odd);
-    addCapped(out, std::move(lostLines), "carriage returns alone");
-    addCapped(out, std::move(odd), "such bytes");
+void addUnreadText(const ReadRecord& record, std::vector<Finding>& out) {
+    addCapped(out, record.lostRecords, "carriage returns alone", [](const Place& place) {
+        return Finding{place, Kind::warning,
+                       "a carriage return alone ends the record here: what follows it up to the "
+                       "next line feed is never read",
+                       {}};
+    });
+    addCapped(out, record.unreadOddBytes, "such bytes", [](const Sighting& seen) {
+        return Finding{seen.place, Kind::warning, seen.text, {}};
+    });
 }
 
-std::vector<Note> causeNotes(const SourceText& source, const ReadRecord& record,
-                             const ReadFailure& failure) {
-    const std::string& bytes = source.bytes();
-    const std::string_view text = source.valueText(failure.place, wholeToken);
+std::vector<Note> causeNotes(const ReadRecord& record, const ReadFailure& failure) {
+    const std::string_view text = failure.text;
     std::vector<Note> notes;
     auto note = [&](std::string said) { notes.push_back({failure.place, std::move(said)}); };
     const auto high = std::find_if(text.begin(), text.end(), aboveAscii);
-    if (failure.place == 0 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (failure.place.offset == 0 && record.startsWithByteOrderMark) {
         note("the file begins with a byte-order mark (bytes EF BB BF), read as part of the "
              "first value: save the file as plain text without one");
     } else if (high != text.end()) {
@@ -245,8 +192,7 @@ std::vector<Note> causeNotes(const SourceText& source, const ReadRecord& record,
              "letter with an accent): the file must hold nothing but the numbers");
     } else if (failure.errorNumber == textio::error::notANumber &&
                std::any_of(text.begin(), text.end(), isLetter)) {
-        const bool firstOnLine = record.taken.empty() || source.lineOf(record.taken.back().place) !=
-                                                             source.lineOf(failure.place);
+        const bool firstOnLine = record.taken.empty() || record.taken.back().place.line != failure.place.line;
         note(firstOnLine ? "this line looks like a header: the file must hold nothing but the numbers"
                          : "text after the numbers of a line is read as the next value: the file "
                            "must hold nothing but the numbers");
@@ -262,58 +208,91 @@ std::vector<Note> causeNotes(const SourceText& source, const ReadRecord& record,
     case textio::error::numberTooLarge:
         note("a value beyond about 1.8e308 does not fit a real value");
         break;
-    case textio::error::endOfData: {
-        note("the file holds " + std::to_string(record.taken.size()) +
+    case textio::error::endOfData:
+        note("the file holds " + std::to_string(record.variables()) +
              " values; the table needs 6858, 381 nodes of 18 values");
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (!source.loneCarriageReturn(i)) continue;
-            notes.push_back({i, "the lines end in a carriage return alone: the program ends a record "
-                                "there and passes over everything up to a line feed"});
-            break;
+        if (record.firstLoneCarriageReturn) {
+            notes.push_back({*record.firstLoneCarriageReturn,
+                             "the lines end in a carriage return alone: the program ends a record "
+                             "there and passes over everything up to a line feed"});
         }
         break;
-    }
     default: break;
     }
     return notes;
-}
-
-void addFailure(const SourceText& source, const ReadRecord& record, std::vector<Finding>& out) {
-    if (!record.failure || record.failure->variable >= tableSize) return;
-    const ReadFailure& failure = *record.failure;
-    std::string text = "F" + std::to_string(failure.errorNumber) + " " + failure.phrase;
-    const std::string_view value = source.valueText(failure.place);
-    if (!value.empty()) text += ": " + quoted(value);
-    out.push_back({failure.place, Kind::error, text, causeNotes(source, record, failure)});
 }
 
 bool programFails(const ReadRecord& record) {
     return record.failure && record.failure->variable < tableSize;
 }
 
-std::string placeText(std::string_view fileName, const SourceText& source, std::size_t place) {
-    const LineColumn at = source.at(place);
-    return std::string(fileName) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+void addFailure(const ReadRecord& record, std::vector<Finding>& out) {
+    if (!programFails(record)) return;
+    const ReadFailure& failure = *record.failure;
+    std::string text = "F" + std::to_string(failure.errorNumber) + " " + failure.phrase;
+    if (!failure.text.empty()) text += ": " + quoted(std::string_view(failure.text).substr(0, 40));
+    out.push_back({failure.place, Kind::error, text, causeNotes(record, failure)});
+}
+
+// The report says that all coefficients are normalized to g00: g00 is 1 at every node.
+void addUnnormalizedNodes(const ReadRecord& record, const talvorin::CoefficientTable& table,
+                          std::vector<Finding>& out) {
+    std::vector<std::size_t> nodes;
+    for (std::size_t n = 0; n < table.nodes.size(); ++n) {
+        if (table.nodes[n][talvorin::g00] != 1.0) nodes.push_back(n);
+    }
+    if (nodes.empty()) return;
+    const std::string name(talvorin::valueNames[talvorin::g00]);
+    std::string text = name + " is not 1 at " + counted(nodes.size(), "node", "nodes") + ": ";
+    for (std::size_t i = 0; i < nodes.size() && i < nodesNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + epochText(nodes[i]) + " (" +
+                shortestText(table.nodes[nodes[i]][talvorin::g00]) + ")";
+    }
+    if (nodes.size() > nodesNamed) text += ", and " + std::to_string(nodes.size() - nodesNamed) + " more";
+    const Place at = record.taken[nodes.front() * talvorin::valuesPerNode].place;
+    out.push_back({at, Kind::warning, text,
+                   {{at, "the report says that all coefficients are normalized to " + name +
+                             ", which is then 1 at every node"}}});
+}
+
+// The file's precision, judged over the whole file: the most decimals that any value carries.
+void addRoundedValues(const ReadRecord& record, std::vector<Finding>& out) {
+    if (!record.mostDecimals || *record.mostDecimals >= reportDecimals) return;
+    const int most = *record.mostDecimals;
+    out.push_back({record.mostDecimalsAt, Kind::warning,
+                   "no value carries more than " + counted(static_cast<std::size_t>(most), "decimal", "decimals") +
+                       ", where the report prints " + std::to_string(reportDecimals) +
+                       ": the values were rounded on their way to the file",
+                   {{record.mostDecimalsAt,
+                     "a sheet saved with the values \"as shown\", C's %.6e, Fortran's F12.5 and single "
+                     "precision round so: write the values with all " +
+                         std::to_string(reportDecimals) + " decimals"}}});
+}
+
+std::string placeText(std::string_view fileName, const Place& place) {
+    return std::string(fileName) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
 }
 
 std::string summary(const std::vector<Finding>& findings, const ReadRecord& record) {
     if (programFails(record)) {
         const std::size_t stops = record.failure->variable;
+        std::size_t errors = 0;
+        for (const Finding& finding : findings) errors += finding.kind == Kind::error;
         return "the program stops at value " + std::to_string(stops + 1) + " of 6858, " +
-               valueName(stops) + "; 1 error";
+               valueName(stops) + "; " + counted(errors, "error", "errors");
     }
     std::size_t numbers = 0, nulls = 0, afterSlash = 0;
-    for (std::size_t i = 0; i < record.tableValues(); ++i) {
-        const Outcome outcome = record.taken[i].outcome;
-        numbers += outcome == Outcome::stored;
-        nulls += outcome == Outcome::null;
-        afterSlash += outcome == Outcome::afterSlash;
+    for (const Taken& taken : record.taken) {
+        numbers += taken.outcome == Outcome::stored;
+        nulls += taken.outcome == Outcome::null;
+        afterSlash += taken.outcome == Outcome::afterSlash;
     }
     std::string text = "6858 values read: " + counted(numbers, "number", "numbers") + ", " +
                        counted(nulls, "null value", "null values");
     if (afterSlash > 0) text += ", " + std::to_string(afterSlash) + " kept after a slash";
-    if (record.valuesBeyond() > 0) {
-        text += "; " + counted(record.valuesBeyond(), "value", "values") + " after them never read";
+    if (record.valuesBeyond > 0) {
+        text += std::string("; ") + (record.lookedNoFurther ? "at least " : "") +
+                counted(record.valuesBeyond, "value", "values") + " after them never read";
     }
     std::size_t warnings = 0;
     for (const Finding& finding : findings) warnings += finding.kind == Kind::warning;
@@ -331,37 +310,45 @@ constexpr std::string_view kindName(Kind kind) {
 
 }  // namespace
 
-std::string valueName(std::size_t index) {
-    const std::size_t node = index / talvorin::valuesPerNode;
-    return std::string(valueNames[index % talvorin::valuesPerNode]) + " at " +
-           std::to_string(node * 5) + " AD";
+std::string epochText(std::size_t node) {
+    const double epoch = talvorin::nodeEpoch(static_cast<int>(node) + 1);
+    return std::to_string(static_cast<long long>(epoch)) + " AD";
 }
 
-std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record) {
+std::string valueName(std::size_t index) {
+    return std::string(talvorin::valueNames[index % talvorin::valuesPerNode]) + " at " +
+           epochText(index / talvorin::valuesPerNode);
+}
+
+std::vector<Finding> findingsOf(const ReadRecord& record, const talvorin::CoefficientTable& table) {
     std::vector<Finding> findings;
-    addFailure(source, record, findings);
-    addDecimalCommas(source, record, findings);
+    addFailure(record, findings);
+    addDecimalCommas(record, findings);
     addNullValues(record, findings);
     addSlash(record, findings);
     if (!programFails(record)) {
-        addLineCounts(source, record, findings);
+        addLineCounts(record, findings);
         addValuesBeyond(record, findings);
+        // The model's own checks judge the values of a file read as it was
+        // laid out: where the reading went wrong, they would only repeat it.
+        if (findings.empty()) {
+            addUnnormalizedNodes(record, table, findings);
+            addRoundedValues(record, findings);
+        }
     }
-    addUnreadText(source, record, findings);
+    addUnreadText(record, findings);
     std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.place < b.place; });
+                     [](const Finding& a, const Finding& b) { return a.place.offset < b.place.offset; });
     return findings;
 }
 
-std::string findingsText(std::string_view fileName, const SourceText& source,
-                         const std::vector<Finding>& findings, const ReadRecord& record) {
+std::string findingsText(std::string_view fileName, const std::vector<Finding>& findings,
+                         const ReadRecord& record) {
     std::string text;
     for (const Finding& finding : findings) {
-        text += placeText(fileName, source, finding.place) + ": " +
-                std::string(kindName(finding.kind)) + ": " + finding.text + "\n";
-        for (const Note& note : finding.notes) {
-            text += placeText(fileName, source, note.place) + ": note: " + note.text + "\n";
-        }
+        text += placeText(fileName, finding.place) + ": " + std::string(kindName(finding.kind)) + ": " +
+                finding.text + "\n";
+        for (const Note& note : finding.notes) text += placeText(fileName, note.place) + ": note: " + note.text + "\n";
     }
     return text + std::string(fileName) + ": " + summary(findings, record) + "\n";
 }

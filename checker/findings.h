@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/coefficients.h"
 #include "checker/source_text.h"
 #include "checker/watched_read.h"
 
@@ -17,23 +18,24 @@ namespace checker {
 enum class Kind { error, warning, note };
 
 struct Note {
-    std::size_t place;
+    Place place;
     std::string text;
 };
 
 struct Finding {
-    std::size_t place;
+    Place place;
     Kind kind;
     std::string text;
     std::vector<Note> notes;
 };
 
-// Every finding of the reading in `record`, in the order of their places.
-std::vector<Finding> findingsOf(const SourceText& source, const ReadRecord& record);
+// Every finding of the reading in `record`, in the order of their places;
+// `table` is the table as the program holds it after the read.
+std::vector<Finding> findingsOf(const ReadRecord& record, const talvorin::CoefficientTable& table);
 
 // The findings, one a line, then the last line: how many values were read and how.
-std::string findingsText(std::string_view fileName, const SourceText& source,
-                         const std::vector<Finding>& findings, const ReadRecord& record);
+std::string findingsText(std::string_view fileName, const std::vector<Finding>& findings,
+                         const ReadRecord& record);
 
 // 2 when the program would fail on the file, 1 for warnings only, else 0.
 int exitStatus(const std::vector<Finding>& findings);
@@ -41,5 +43,8 @@ int exitStatus(const std::vector<Finding>& findings);
 // The name the report gives table value `index` (from 0): the value's
 // name and its node's epoch, as in "g10 at 5 AD".
 std::string valueName(std::size_t index);
+
+// The epoch of the node with index `node` (from 0), as text: "1900 AD".
+std::string epochText(std::size_t node);
 
 }  // namespace checker

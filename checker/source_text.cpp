@@ -1,45 +1,83 @@
 #include "checker/source_text.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace checker {
 
-bool endsValue(char c) {
-    return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\r' || c == '\n';
-}
+namespace {
 
-SourceText::SourceText(std::string bytes) : bytes_(std::move(bytes)) {
-    lineStarts_.push_back(0);
-    for (std::size_t i = 0; i < bytes_.size(); ++i) {
-        const bool lineFeed = bytes_[i] == '\n';
-        if (lineFeed || loneCarriageReturn(i)) lineStarts_.push_back(i + 1);
+// Dropping kept bytes one at a time would move the rest each time: they
+// are dropped in pieces of at least this many.
+constexpr std::uint64_t dropAtLeast = 64 * 1024;
+
+}  // namespace
+
+void SourceText::noteLineStart(std::uint64_t offset) { lineStarts_.push_back(offset); }
+
+void SourceText::received(std::uint64_t position, const char* bytes, std::size_t count) {
+    if (position > end_) return;  // never: the unit reads its file in order
+    const std::uint64_t known = end_ - position;
+    if (known >= count) return;
+    for (std::size_t i = static_cast<std::size_t>(known); i < count; ++i) {
+        const char c = bytes[i];
+        const std::uint64_t offset = end_;
+        // A carriage return before: a line feed makes it one line end with
+        // it, anything else makes it a line end of its own.
+        if (!kept_.empty() && kept_.back() == '\r' && c != '\n') {
+            noteLineStart(offset);
+            if (!firstLoneCr_) firstLoneCr_ = at(offset - 1);
+        }
+        kept_ += c;
+        ++end_;
+        if (head_.size() < 4) head_ += c;
+        if (sample_.size() < sampleMost) sample_ += c;
+        if (c == '\n') noteLineStart(end_);
     }
+    if (kept_.size() > keptMost) dropBefore(end_ - keptMost / 2);
+    // The last byte stays: a carriage return's line end waits for the byte after it.
+    if (released_ > keptFrom_ + dropAtLeast) dropBefore(std::min(released_, end_ - 1));
 }
 
-LineColumn SourceText::at(std::size_t place) const {
-    place = std::min(place, bytes_.size());
-    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), place);
-    const auto line = static_cast<std::size_t>(after - lineStarts_.begin());
-    return {line, static_cast<std::size_t>(place - lineStarts_[line - 1]) + 1};
+void SourceText::release(std::uint64_t offset) {
+    released_ = std::max(released_, std::min(offset, end_));
 }
 
-bool SourceText::loneCarriageReturn(std::size_t place) const {
-    return place < bytes_.size() && bytes_[place] == '\r' &&
-           (place + 1 == bytes_.size() || bytes_[place + 1] != '\n');
-}
-
-std::string_view SourceText::valueText(std::size_t place, std::size_t most) const {
-    if (place >= bytes_.size()) return {};
-    std::size_t end = place;
-    const char first = bytes_[end];
-    if (first == '\'' || first == '"') {  // a quoted value runs to its closing quote
-        end = bytes_.find(first, place + 1);
-        end = end == std::string::npos ? bytes_.size() : end + 1;
-    } else {
-        while (end < bytes_.size() && !endsValue(bytes_[end])) ++end;
+void SourceText::dropBefore(std::uint64_t offset) {
+    if (offset <= keptFrom_) return;
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    if (after != lineStarts_.begin()) {
+        firstLine_ += static_cast<std::uint64_t>(after - lineStarts_.begin());
+        firstLineStart_ = *(after - 1);
+        lineStarts_.erase(lineStarts_.begin(), after);
     }
-    return std::string_view(bytes_).substr(place, std::min(end - place, most));
+    kept_.erase(0, static_cast<std::size_t>(offset - keptFrom_));
+    keptFrom_ = offset;
+}
+
+Place SourceText::at(std::uint64_t asked) const {
+    const std::uint64_t offset = std::clamp(asked, keptFrom_, end_);
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const auto passed = static_cast<std::uint64_t>(after - lineStarts_.begin());
+    std::uint64_t line = firstLine_ + passed;
+    std::uint64_t start = passed == 0 ? firstLineStart_ : *(after - 1);
+    // The end after a carriage return that nothing follows yet: it ends a line.
+    if (offset == end_ && !kept_.empty() && kept_.back() == '\r' && end_ > keptFrom_) {
+        ++line;
+        start = end_;
+    }
+    return {asked, line, offset - start + 1};
+}
+
+std::string_view SourceText::text(std::uint64_t from, std::uint64_t to) const {
+    from = std::clamp(from, keptFrom_, end_);
+    to = std::clamp(to, from, end_);
+    return std::string_view(kept_).substr(static_cast<std::size_t>(from - keptFrom_),
+                                          static_cast<std::size_t>(to - from));
+}
+
+bool SourceText::loneCarriageReturn(std::uint64_t offset) const {
+    const std::string_view pair = text(offset, offset + 2);
+    return offset >= keptFrom_ && !pair.empty() && pair[0] == '\r' && (pair.size() == 1 || pair[1] != '\n');
 }
 
 }  // namespace checker

@@ -1,45 +1,73 @@
-// The coefficient file's bytes as the checker holds them beside the
-// reader: where each line begins, so that a place in the data (the offset
-// of a byte) becomes a line and a column as editors count them.
+// The coefficient file's bytes as the unit reads them, kept only as far
+// as the checker still asks about them: where each kept line begins, so
+// that a place in the data (the offset of a byte) becomes a line and a
+// column as editors count them.  The lines before the kept bytes are
+// counted, not kept, so its memory does not grow with the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace checker {
 
-struct LineColumn {
-    std::size_t line = 1;    // from 1
-    std::size_t column = 1;  // from 1, in bytes
+// A place in the data: the offset of a byte, and its line and column
+// (from 1, the column in bytes).
+struct Place {
+    std::uint64_t offset = 0;
+    std::uint64_t line = 1;
+    std::uint64_t column = 1;
 };
 
 class SourceText {
 public:
-    // A line ends in a line feed, in a carriage return and a line feed, or
-    // in a carriage return alone, as editors take them.
-    explicit SourceText(std::string bytes);
+    // At most this many bytes are kept behind the last one received; more
+    // are dropped from the front even when no one has released them.
+    static constexpr std::size_t keptMost = std::size_t{4} << 20;
 
-    const std::string& bytes() const { return bytes_; }
-    std::size_t size() const { return bytes_.size(); }
-    // A place past the end is the end.
-    LineColumn at(std::size_t place) const;
-    std::size_t lineOf(std::size_t place) const { return at(place).line; }
-    // A carriage return not followed by a line feed.
-    bool loneCarriageReturn(std::size_t place) const;
-    // The text of one value from `place` up to the byte that ends it, at
-    // most `most` bytes.
-    std::string_view valueText(std::size_t place, std::size_t most = 40) const;
+    // The bytes the unit has just read at `position`.  A line ends in a line
+    // feed, in a carriage return and a line feed, or in a carriage return
+    // alone, as editors take them.  Bytes before the end already received
+    // are not taken again.
+    void received(std::uint64_t position, const char* bytes, std::size_t count);
+    // Bytes before `offset` are asked about no more.
+    void release(std::uint64_t offset);
+
+    // The count of bytes received: the end of the data read so far.
+    std::uint64_t size() const { return end_; }
+    // Where `offset` lies: a kept byte, or the end.  An offset before the
+    // kept bytes is taken as the first of them.
+    Place at(std::uint64_t asked) const;
+    // The kept bytes from `from` up to `to`, cut to what is kept.
+    std::string_view text(std::uint64_t from, std::uint64_t to) const;
+    // The first bytes of the file, at most 4 of them.
+    std::string_view head() const { return head_; }
+    // The first bytes of the file, at most sampleMost of them: an export's
+    // layout is judged from them (checker/export_layout.h).
+    static constexpr std::size_t sampleMost = std::size_t{4} << 20;
+    std::string_view sample() const { return sample_; }
+    // The carriage return at `offset` is followed by no line feed (or by the end).
+    bool loneCarriageReturn(std::uint64_t offset) const;
+    // The first carriage return alone in the data received.
+    const std::optional<Place>& firstLoneCarriageReturn() const { return firstLoneCr_; }
 
 private:
-    std::string bytes_;
-    std::vector<std::size_t> lineStarts_;
-};
+    void dropBefore(std::uint64_t offset);
+    void noteLineStart(std::uint64_t offset);
 
-// The bytes that end a plain value: a blank, a tab, a comma, a slash, a
-// carriage return and a line feed.
-bool endsValue(char c);
+    std::string kept_;                       // the bytes from keptFrom_ up to end_
+    std::uint64_t keptFrom_ = 0;
+    std::uint64_t end_ = 0;
+    std::uint64_t released_ = 0;             // asked about no more before this
+    std::vector<std::uint64_t> lineStarts_;  // in (keptFrom_, end_], ascending
+    std::uint64_t firstLine_ = 1;            // the line of keptFrom_
+    std::uint64_t firstLineStart_ = 0;       // where that line begins
+    std::string head_;
+    std::string sample_;
+    std::optional<Place> firstLoneCr_;
+};
 
 }  // namespace checker

@@ -54,10 +54,14 @@ std::string shortestText(double value) {
 }
 
 std::string tableText(const talvorin::CoefficientTable& table) {
-    std::string text = "Time,g00,g10,g11,h11,g20,g21,h21,g22,h22,"
-                       "eg00,eg10,eg11,eh11,eg20,eg21,eh21,eg22,eh22\r\n";
+    std::string text = "Time";
+    for (std::string_view name : talvorin::valueNames) {
+        text += ',';
+        text += name;
+    }
+    text += "\r\n";
     for (std::size_t n = 0; n < table.nodes.size(); ++n) {
-        text += std::to_string(n * 5);  // the node's epoch, every 5 years from 0 AD
+        text += std::to_string(static_cast<long long>(talvorin::nodeEpoch(static_cast<int>(n) + 1)));
         for (double value : table.nodes[n]) {
             text += ',';
             text += shortestText(value);

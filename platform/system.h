@@ -74,9 +74,11 @@ public:
     // call.  Returns the count of bytes (0 at the end of the data).
     virtual std::size_t readInput(char* buffer, std::size_t size, Failure& failure) = 0;
 
-    // Raw, unbuffered, untranslated; safe in a signal handler.  Failures are
-    // not reported: the console and the error stream are written unchecked.
-    virtual void writeStream(Stream stream, const char* bytes, std::size_t count) = 0;
+    // Raw, unbuffered, untranslated; safe in a signal handler.  Returns the
+    // failure that left the bytes unwritten, or none: the console and the
+    // error stream are written unchecked, but a tool whose output is its
+    // result (a table) ends with a failure when it is lost.
+    virtual Failure writeStream(Stream stream, const char* bytes, std::size_t count) = 0;
 };
 
 // Files by name and by handle: what opening and a unit's open file need.

@@ -124,6 +124,7 @@ bool BasicFreeFormReader<Observer>::takeNumberInPlace(double& variable) {
     switch (roleOf(*end)) {
     case ByteRole::blank:
         observer_.valueBegins(place);
+        observer_.valueEnds(unit.inputOffset() + length);
         unit.consumeInput(length + 1);
         lastSeparator = ' ';
         endedAtRecordEnd = false;
@@ -131,6 +132,7 @@ bool BasicFreeFormReader<Observer>::takeNumberInPlace(double& variable) {
     case ByteRole::comma:
     case ByteRole::slash:
         observer_.valueBegins(place);
+        observer_.valueEnds(unit.inputOffset() + length);
         if (*end == '/') observer_.slash(unit.inputOffset() + length);
         unit.consumeInput(length + 1);
         lastSeparator = *end;
@@ -138,6 +140,7 @@ bool BasicFreeFormReader<Observer>::takeNumberInPlace(double& variable) {
         break;
     case ByteRole::recordEnd:
         observer_.valueBegins(place);
+        observer_.valueEnds(unit.inputOffset() + length);
         // The record end is left for nextRecord, as takeValue leaves it; the
         // value is already converted, so a refill there cannot disturb it.
         unit.consumeInput(length);
@@ -173,16 +176,26 @@ void BasicFreeFormReader<Observer>::takeValue() {
             continue;
         }
         if (valueMode == ValueMode::plain && valueLength == 0 && !countRead) noteValueBegins(c);
-        bool recordEnd = false;
         if (role == ByteRole::recordEnd) {
+            // A record end ends every value that has begun, but one in quotes
+            // or parentheses; its end is told before the record is passed.
+            if (valueMode == ValueMode::plain && (valueLength != 0 || countRead)) {
+                observer_.valueEnds(unit_->inputOffset() - 1);
+            }
             if (!crossRecordEnd()) continue;
-            recordEnd = true;
-            c = ' ';
-        } else if (valueMode == ValueMode::quoted) {
+            if (takeUnquotedByte(' ', true)) return;
+            continue;
+        }
+        if (valueMode == ValueMode::quoted) {
             if (takeQuotedByte(c)) return;
             continue;
         }
-        if (takeUnquotedByte(c, recordEnd)) return;
+        if (takeUnquotedByte(c, false)) {
+            // A closing parenthesis is the value's own; any other byte ends it.
+            const std::uint64_t after = unit_->inputOffset();
+            observer_.valueEnds(c == ')' ? after : after - 1);
+            return;
+        }
     }
 }
 
@@ -223,6 +236,7 @@ bool BasicFreeFormReader<Observer>::takeQuotedByte(char c) {
     // The closing quote: the byte after it ends the value.  A line feed is
     // left to end its record afterwards.
     if (after == '\n') unit_->unreadChar();
+    observer_.valueEnds(after == '\n' ? unit_->inputOffset() : unit_->inputOffset() - 1);
     lastSeparator = separatorAfter(after);
     return true;
 }

@@ -28,6 +28,13 @@ public:
     // not a blank before it): a number, a separator that makes a null value,
     // a repeat count, a quote or a parenthesis.
     virtual void valueBegins(std::uint64_t place) = 0;
+    // The value text that began last ends before `place`: the offset just
+    // past its last byte (a closing quote or parenthesis included), where
+    // the byte that ends it lies.  Told once the reader has met that byte,
+    // before a record end that ends the value is passed.  An empty text (a
+    // null value) ends where it begins.  Not told for a value whose text
+    // made the statement fail before its end.
+    virtual void valueEnds(std::uint64_t place) = 0;
     // The asterisk at `place` makes the value text so far a repeat count.
     virtual void repeatForm(std::uint64_t place, std::int32_t count) = 0;
     // The variable was given the value converted from the current value text.
@@ -50,6 +57,7 @@ protected:
 // so vanishes with its arguments.
 struct NoObserver {
     void valueBegins(std::uint64_t) {}
+    void valueEnds(std::uint64_t) {}
     void repeatForm(std::uint64_t, std::int32_t) {}
     void stored() {}
     void nullValue() {}

@@ -145,7 +145,7 @@ std::size_t ErrnoSystem::readInput(char* buffer, std::size_t size, Failure& fail
     return line_.take(buffer, size);
 }
 
-void ErrnoSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
+Failure ErrnoSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
     const int fd = descriptorOf(stream);
     while (count > 0) {
         const ssize_t done = calls_->write(fd, bytes, count);
@@ -153,12 +153,13 @@ void ErrnoSystem::writeStream(Stream stream, const char* bytes, std::size_t coun
             if (errno == EINTR) continue;
             // A non-blocking stream shared with another process: wait until it takes more.
             if (wouldBlock(errno) && waitFor(fd, POLLOUT)) continue;
-            return;  // unchecked: the rest of the record is given up
+            return writeFailure(errno);  // the rest of the record is given up
         }
-        if (done == 0) return;  // no progress is given up like a failed write
+        if (done == 0) return Failure::ioError;  // no progress is given up like a failed write
         bytes += done;
         count -= static_cast<std::size_t>(done);
     }
+    return Failure::none;
 }
 
 int ErrnoSystem::openRetrying(const char* name, int flags, mode_t mode) {

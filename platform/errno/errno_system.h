@@ -23,7 +23,7 @@ public:
     void prepareStandardStreams() override;
     bool isTerminal(Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override;
-    void writeStream(Stream stream, const char* bytes, std::size_t count) override;
+    Failure writeStream(Stream stream, const char* bytes, std::size_t count) override;
     Failure openExisting(const char* name, Access access, FileHandle& handle) override;
     Failure createNew(const char* name, Access access, FileHandle& handle) override;
     Failure readAt(FileHandle handle, std::uint64_t position, char* buffer, std::size_t size,

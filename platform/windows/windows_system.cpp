@@ -231,14 +231,18 @@ std::size_t WindowsSystem::readTypedLine(Failure& failure) {
     }
 }
 
-void WindowsSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
+Failure WindowsSystem::writeStream(Stream stream, const char* bytes, std::size_t count) {
     HANDLE handle = standardHandle(*calls_, stream);
     while (count > 0) {
         DWORD done = 0;
-        if (!calls_->writeFile(handle, bytes, chunk(count), &done, nullptr) || done == 0) return;
+        if (!calls_->writeFile(handle, bytes, chunk(count), &done, nullptr)) {
+            return writeFailure(::GetLastError());
+        }
+        if (done == 0) return Failure::ioError;  // no progress is given up like a failed write
         bytes += done;
         count -= done;
     }
+    return Failure::none;
 }
 
 Failure WindowsSystem::openExisting(const char* name, Access access, FileHandle& handle) {

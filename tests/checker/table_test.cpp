@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/coefficients.h"
+#include "checker/reading_system.h"
 #include "checker/table_text.h"
 #include "checker/watched_read.h"
 #include "tests/support/files.h"
@@ -54,6 +55,16 @@ std::string variedFile() {
     return text;
 }
 
+class ThrowingTerminator final : public textio::Terminator {
+public:
+    using Terminator::Terminator;
+
+private:
+    void onFailure(const textio::RunTimeError& failure) override {
+        throw support::RaisedError{'F', failure.errorNumber, failure.kind, "", std::string(failure.message)};
+    }
+};
+
 struct CheckerTable : ::testing::Test {
     support::TempDir dir;
     support::TestSystem system;
@@ -68,18 +79,25 @@ struct CheckerTable : ::testing::Test {
         platform::FileHandle handle;
         ASSERT_EQ(system.openExisting("KVR_coeff_00.inp", platform::Access::readOnly, handle),
                   platform::Failure::none);
+        checker::SourceText source;
+        checker::ReadingSystem reading(system, source);
+        reading.watch(handle);
+        ThrowingTerminator terminator(reading);
         textio::Unit unit;
         unit.connectFile("KVR_coeff_00.inp", handle, false, nullptr);
         checker::ReadRecord record;
+        checker::ReadWatcher watcher(record, source);
         // The checker reads on past the table until the data end.
         try {
-            checker::readCoefficientFile(run, unit, record, *checked);
+            checker::readCoefficientFile(terminator, unit, reading, watcher, record, *checked);
             ADD_FAILURE() << "the reading went past the end of the data";
         } catch (const support::RaisedError& raised) {
             EXPECT_EQ(raised.errorNumber, 6501);
         }
         system.close(handle);
         EXPECT_EQ(record.taken.size(), checker::tableSize);
+        // The text the checker holds is the bytes the unit read.
+        EXPECT_EQ(source.size(), file.size());
     }
 };
 

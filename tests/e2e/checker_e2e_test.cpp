@@ -90,19 +90,18 @@ std::vector<Case> cases() {
         all.push_back({"all on one line", oneLine + "\n", {}, 0});
         all.push_back({"one value a line", oneValue, {}, 0});
     }
-    // Decimal commas: each value read as two, the second half of the table never read.
+    // Decimal commas: each value read as two, the second half of the table
+    // never read.  The cause is the one finding, with what to do, what the
+    // program makes of the file and --fix as its notes.
     all.push_back({"decimal commas and blanks", withDecimalComma(clean),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 14, "warning"}, {1, 26, "warning"},
-                    {1, 38, "warning"}, {1, 50, "warning"}, {1, 62, "note"},
-                    {191, 109, "warning"}, {191, 99, "note"}},
-                   0});
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 2, "note"}, {1, 2, "note"}}, 0});
+    // Commas both between the values and in them: --fix refuses, so no note of it.
     all.push_back({"decimal commas and commas", withDecimalComma(table(separatedBy(","))),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 12, "warning"}, {1, 14, "warning"},
-                    {1, 24, "warning"}, {1, 26, "warning"}, {1, 36, "note"},
-                    {191, 109, "warning"}, {191, 99, "note"}},
-                   0});
+                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 2, "note"}}, 0});
     all.push_back({"decimal commas and semicolons", withDecimalComma(table(separatedBy(";"))),
-                   {{1, 2, "warning"}, {1, 2, "note"}, {1, 3, "error"}, {1, 3, "note"}}, 6103});
+                   {{1, 2, "error"}, {1, 2, "note"}, {1, 3, "note"}, {1, 2, "note"},
+                    {1, 12, "error"}, {1, 12, "note"}},
+                   6103});
     // Null values.
     all.push_back({"an empty cell",
                    table([](int n, std::vector<std::string> cells) {
@@ -112,15 +111,12 @@ std::vector<Case> cases() {
                    {{3, 37, "warning"}, {3, 37, "note"}}, 0});
     all.push_back({"empty trailing columns",
                    table([](int, const std::vector<std::string>& cells) { return joined(cells, ",") + ",,,"; }),
-                   {{1, 1, "warning"}, {1, 1, "note"}, {1, 217, "warning"}, {1, 217, "note"},
-                    {1, 218, "warning"}, {2, 217, "warning"}, {2, 218, "warning"},
-                    {3, 217, "warning"}, {3, 218, "note"}, {343, 217, "warning"}, {343, 205, "note"}},
-                   0});
+                   {{1, 217, "warning"}, {1, 217, "note"}, {1, 217, "note"}, {1, 217, "note"}}, 0});
     all.push_back({"an epoch column first",
                    table([](int n, const std::vector<std::string>& cells) {
                        return std::to_string(5 * (n - 1)) + "," + joined(cells, ",");
                    }),
-                   {{1, 1, "warning"}, {1, 1, "note"}, {361, 210, "warning"}, {361, 198, "note"}}, 0});
+                   {{1, 1, "warning"}, {1, 1, "note"}, {1, 1, "note"}, {1, 1, "note"}}, 0});
     all.push_back({"a slash at the end of a line",
                    table([](int n, const std::vector<std::string>& cells) {
                        return joined(cells, " ") + (n == 11 ? " /" : "");
@@ -129,24 +125,23 @@ std::vector<Case> cases() {
     all.push_back({"one node too many", clean + byBlanks(0, std::vector<std::string>(18, "0.5")) + "\n",
                    {{382, 1, "warning"}, {381, 205, "note"}}, 0});
     // Text where the program takes numbers.
-    all.push_back({"a header line", "g00 g10 g11 h11\n" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a byte-order mark", "\xEF\xBB\xBF" + clean, {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a degree sign in a header", "epoch \xB0\x43\n" + clean,
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
-    all.push_back({"a degree sign alone in a header", "\xB0\n" + clean,
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6103});
+    const std::vector<Seen> causeAtStart = {{1, 1, "error"}, {1, 1, "note"}, {1, 1, "note"}, {1, 1, "note"}};
+    all.push_back({"a header line", "g00 g10 g11 h11\n" + clean, causeAtStart, 6103});
+    all.push_back({"a byte-order mark", "\xEF\xBB\xBF" + clean, causeAtStart, 6103});
+    all.push_back({"a degree sign in a header", "epoch \xB0\x43\n" + clean, causeAtStart, 6103});
+    all.push_back({"a degree sign alone in a header", "\xB0\n" + clean, causeAtStart, 6103});
     all.push_back({"notes after the numbers",
                    table([](int, const std::vector<std::string>& cells) { return joined(cells, " ") + " ok"; }),
                    {{1, 217, "error"}, {1, 217, "note"}}, 6103});
     all.push_back({"CR alone as the line end", table(byBlanks, "\r"),
-                   {{1, 216, "warning"}, {382, 1, "error"}, {382, 1, "note"}, {1, 216, "note"}}, 6501});
+                   {{1, 216, "error"}, {1, 216, "note"}, {382, 1, "note"}, {1, 216, "note"}}, 6501});
     all.push_back({"quoted cells",
                    table([](int, const std::vector<std::string>& cells) {
                        std::string text;
                        for (const std::string& c : cells) text += (text.empty() ? "\"" : ",\"") + c + "\"";
                        return text;
                    }),
-                   {{1, 1, "error"}, {1, 1, "note"}}, 6504});
+                   causeAtStart, 6504});
     all.push_back({"a value of 1e400",
                    table([](int n, std::vector<std::string> cells) {
                        if (n == 6) cells[2] = "1e400";
@@ -172,7 +167,9 @@ std::vector<Seen> findingsIn(const std::string& errors) {
     return seen;
 }
 
-// The error number after "F" in `pattern`'s match, 0 for none.
+// The error number after "F" in `pattern`'s match, 0 for none.  The
+// program's error stands in its own finding, or in the note under the
+// cause that explains it.
 int errorNumberIn(const std::string& text, const char* pattern) {
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? std::stoi(match[1]) : 0;
@@ -202,7 +199,9 @@ TEST_F(CheckerRun, ItsVerdictAgreesWithTheProgramOnSpreadsheetExports) {
         EXPECT_EQ(findingsIn(checked.errors), c.findings) << checked.errors;
         const bool warned = checked.errors.find(": warning: ") != std::string::npos;
         EXPECT_EQ(checked.status, programError != 0 ? 2 : warned ? 1 : 0) << checked.errors;
-        EXPECT_EQ(errorNumberIn(checked.errors, ": error: F([0-9]{4}) "), programError);
+        EXPECT_EQ(errorNumberIn(checked.errors, "(?:: error: |: note: the program stops here, at value "
+                                                "[0-9]+ of 6858: )F([0-9]{4}) "),
+                  programError);
         // The last line says how many values were read, and the file is as it was.
         EXPECT_TRUE(std::regex_search(checked.errors, std::regex("(^|\n)KVR_coeff_00\\.inp: [^\n]*\n$")))
             << checked.errors;
@@ -259,7 +258,13 @@ TEST_F(CheckerRun, TheTableIsWhatTheProgramHoldsForASpreadsheet) {
     file.replace(file.find("1.000000000"), 11, "1.5-3");  // node 1's g00: 0.0015
     e2e::writeFile(dir, "table.inp", file);
     const e2e::Result checked = check({"--table", "table.inp"});
-    EXPECT_EQ(checked.status, 0) << checked.errors;
+    // A table with warnings is written all the same.
+    EXPECT_EQ(checked.errors,
+              "table.inp:1:1: warning: g00 is not 1 at 1 node: 0 AD (0.0015)\n"
+              "table.inp:1:1: note: the report says that all coefficients are normalized to g00, "
+              "which is then 1 at every node\n"
+              "table.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n");
+    EXPECT_EQ(checked.status, 1);
     std::istringstream lines(checked.output);
     std::string line;
     std::getline(lines, line);

@@ -27,7 +27,9 @@ public:
         failure = platform::Failure::none;
         return input_.read(input, terminal, buffer, size);
     }
-    void writeStream(platform::Stream, const char*, std::size_t) override {}
+    platform::Failure writeStream(platform::Stream, const char*, std::size_t) override {
+        return platform::Failure::none;
+    }
     platform::Failure openExisting(const char*, platform::Access, platform::FileHandle& handle) override {
         handle.value = 3;
         return platform::Failure::none;

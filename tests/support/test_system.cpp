@@ -34,9 +34,11 @@ std::size_t TestSystem::readInput(char* buffer, std::size_t size, platform::Fail
     return input_.read(input, inputTerminal, buffer, size);
 }
 
-void TestSystem::writeStream(platform::Stream stream, const char* bytes, std::size_t count) {
+platform::Failure TestSystem::writeStream(platform::Stream stream, const char* bytes,
+                                          std::size_t count) {
     if (stream == platform::Stream::output) ++outputWrites;
     (stream == platform::Stream::error ? errors : output).append(bytes, count);
+    return platform::Failure::none;
 }
 
 bool TestSystem::nextOpenFails(platform::Failure& failure) {

@@ -61,7 +61,7 @@ public:
     void prepareStandardStreams() override {}
     bool isTerminal(platform::Stream stream) override;
     std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override;
-    void writeStream(platform::Stream stream, const char* bytes, std::size_t count) override;
+    platform::Failure writeStream(platform::Stream stream, const char* bytes, std::size_t count) override;
     platform::Failure openExisting(const char* name, platform::Access access,
                                    platform::FileHandle& handle) override;
     platform::Failure createNew(const char* name, platform::Access access,

@@ -17,18 +17,23 @@
 
 namespace {
 
-// The events as text: "b4" a value begins at 4, "s" stored, "n" null,
+// The events as text: "b4" a value begins at 4, "v7" it ends before 7, "s" stored, "n" null,
 // "/4" a slash at 4, "a" passed after a slash, "r1*2" a repeat count of 2
 // at 1, "e7-8" the record passed from 7 up to 8.
 class Recorder final : public textio::ReadObserver {
 public:
     std::string events;
     std::vector<std::uint64_t> begins;
+    std::vector<std::uint64_t> ends;
     std::vector<std::uint64_t> recordEnds;
 
     void valueBegins(std::uint64_t place) override {
         add("b" + std::to_string(place));
         begins.push_back(place);
+    }
+    void valueEnds(std::uint64_t place) override {
+        add("v" + std::to_string(place));
+        ends.push_back(place);
     }
     void repeatForm(std::uint64_t place, std::int32_t count) override {
         add("r" + std::to_string(place) + "*" + std::to_string(count));
@@ -78,18 +83,25 @@ TEST_F(ReadObserver, TellsEachEventInTheOrderMet) {
         int error = 0;
     };
     const Row rows[] = {
-        {"1.5 2.5\n", 2, "b0 s b4 e7-8 s"},
-        {"1\r\n2\n", 2, "b0 e1-3 s b3 e4-5 s"},
-        {",,3\n", 3, "b0 n b1 n b2 e3-4 s"},
-        {"1 , 2\n", 2, "b0 s b4 e5-6 s"},
-        {"2*5 /\n", 4, "b0 r1*2 s s b4 /4 n a e5-6"},
-        {"7/ 8\n", 3, "b0 /1 s a a e2-5"},
-        {"3* 4\n", 2, "b0 r1*3 n n e3-5"},
-        {"1\n\n  \n2\n", 2, "b0 e1-2 s e2-3 e5-6 b6 e7-8 s"},
-        {"1 2 3\n", 2, "b0 s b2 s e4-6"},
-        {"'x' 1\n", 2, "b0", 6504},
-        {"1 2x\n", 2, "b0 s b2 e4-5", 6103},
-        {"1 2\n", 3, "b0 s b2 e3-4 s", 6501},
+        {"1.5 2.5\n", 2, "b0 v3 s b4 v7 e7-8 s"},
+        {"1\r\n2\n", 2, "b0 v1 e1-3 s b3 v4 e4-5 s"},
+        {",,3\n", 3, "b0 v0 n b1 v1 n b2 v3 e3-4 s"},
+        {"1 , 2\n", 2, "b0 v1 s b4 v5 e5-6 s"},
+        {"2*5 /\n", 4, "b0 r1*2 v3 s s b4 v4 /4 n a e5-6"},
+        {"7/ 8\n", 3, "b0 v1 /1 s a a e2-5"},
+        {"3* 4\n", 2, "b0 r1*3 v2 n n e3-5"},
+        {"1\n\n  \n2\n", 2, "b0 v1 e1-2 s e2-3 e5-6 b6 v7 e7-8 s"},
+        {"1 2 3\n", 2, "b0 v1 s b2 v3 s e4-6"},
+        {"'x' 1\n", 2, "b0 v3", 6504},
+        {"'x'\n", 1, "b0 v3", 6504},
+        {"(1,2) 3\n", 2, "b0 v5", 6504},
+        {"1 2x\n", 2, "b0 v1 s b2 v4 e4-5", 6103},
+        {"1 2\n", 3, "b0 v1 s b2 v3 e3-4 s", 6501},
+        // Two blanks before a value: its place, its end and the slash's are
+        // each the byte's own.
+        {"1  2/ 3\n", 3, "b0 v1 s b3 v4 /4 s a e5-8"},
+        {"1  2,3\n", 3, "b0 v1 s b3 v4 s b5 v6 e6-7 s"},
+        {"1\t 2x/\n", 2, "b0 v1 s b3 v5 /5", 6103},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -101,23 +113,28 @@ TEST_F(ReadObserver, TellsEachEventInTheOrderMet) {
 
 // Values of every width, so that many go on past the end of a 1024-byte
 // block and are collected byte by byte: each place is where the value's
-// text begins, and each record ends after its line feed.
+// text begins, each end where it ends, and each record ends after its
+// line feed.  One or two blanks, a comma or a comma and a blank between them.
 TEST_F(ReadObserver, PlacesAreTheSameAcrossTheUnitsBlocks) {
     std::mt19937 random(30);
     std::string text;
     std::vector<std::uint64_t> starts;
+    std::vector<std::uint64_t> ends;
     std::vector<std::uint64_t> lineEnds;
     const std::size_t count = 4000;
+    const char* const between[] = {",", " ", "  ", ", "};
     for (std::size_t i = 0; i < count; ++i) {
         starts.push_back(text.size());
         text += std::to_string(random() % 1000) + "." + std::string(random() % 14, '5');
+        ends.push_back(text.size());
         const bool lineEnd = i % 7 == 6 || i + 1 == count;
-        text += lineEnd ? "\n" : (i % 3 == 0 ? "," : " ");
+        text += lineEnd ? "\n" : between[random() % 4];
         if (lineEnd) lineEnds.push_back(text.size());
     }
     Recorder recorder;
     EXPECT_EQ(read(text, count, recorder), 0);
     EXPECT_EQ(recorder.begins, starts);
+    EXPECT_EQ(recorder.ends, ends);
     EXPECT_EQ(recorder.recordEnds, lineEnds);
 }
 
