@@ -76,8 +76,8 @@ const FILES = {
 test("the checker's findings are read with their places, notes kept with their finding", () => {
   for (const [file, status, state, first, summary] of [
     ["demo", 0, "clean", null, /^6858 values read: 6858 numbers, 0 null values; 0 warnings$/],
-    ["decimalComma", 1, "warnings", { kind: "warning", line: 1, column: 2, text: /^a decimal comma\? '1,000000000' is read as two values/,
-      note: /decimal separator is a point/ }, /^6858 values read: .*warnings$/],
+    ["decimalComma", 1, "warnings", { kind: "warning", line: 1, column: 2, text: /^a decimal comma \('1,000000000'\)/,
+      note: /^in the exporting tool: export with a point as the decimal separator/ }, /^6858 values read: .*1 warning$/],
     ["badValue", 2, "errors", { kind: "error", line: 201, column: 26, text: /^F6103 not a valid number: '0\.01x5y'$/,
       note: /the file must hold nothing but the numbers/ }, /^the program stops at value 3603 of 6858, g11 at 1000 AD; 1 error$/],
     ["emptyCell", 1, "warnings", { kind: "warning", line: 2, column: null, text: /^a null value: g10 at 5 AD keeps 0\.0$/,
