@@ -20,8 +20,10 @@
 
 #include "app/coefficients.h"
 #include "checker/cause_findings.h"
+#include "checker/curve_table.h"
 #include "checker/export_layout.h"
 #include "checker/findings.h"
+#include "checker/fix_output.h"
 #include "checker/reading_system.h"
 #include "checker/source_text.h"
 #include "checker/table_text.h"
@@ -37,7 +39,8 @@ namespace {
 
 constexpr std::string_view program = "coeff_talvorin-7-check";
 constexpr std::string_view usage =
-    "usage: coeff_talvorin-7-check [--table] [FILE]\n"
+    "usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n"
+    "       coeff_talvorin-7-check --fix -o OUT [--force] [FILE]\n"
     "Checks the coefficient file FILE (KVR_coeff_00.inp unless given; - for the\n"
     "standard input) by the rules by which coeff_talvorin-7 reads it, and names\n"
     "each place where it goes wrong as FILE:LINE:COLUMN: error: or warning:.\n"
@@ -45,17 +48,29 @@ constexpr std::string_view usage =
     "\n"
     "  --table    write the 381 nodes as the program holds them after the read,\n"
     "             for a spreadsheet: the epoch and the 18 values, separated by commas\n"
+    "  --every YEARS  with --table: the sets the program computes at 0, YEARS,\n"
+    "             2 YEARS, ... and 1900 AD, one row an epoch (YEARS up to 1900,\n"
+    "             at most 3 decimals: 5 gives the nodes, 0.5 a row every half year)\n"
+    "  --fix      write a clean coefficient file from an export of the table, to OUT\n"
+    "  -o OUT     where --fix writes (- for the standard output); an older OUT is\n"
+    "             replaced only with --force, and never the export itself\n"
+    "  --force    let --fix replace an existing OUT\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
     "Exit status: 0 clean, 1 warnings only, 2 the program would fail on the file\n"
-    "(or the file or the table could not be read or written).\n";
+    "(or the file or the table could not be read or written).  With --fix: 0 written\n"
+    "and clean, 1 written with warnings that no fix can mend, 2 nothing written.\n";
 
 // The name that findings give the standard input.
 constexpr std::string_view standardInputName = "<stdin>";
 
 struct Options {
     bool table = false;
+    std::int64_t every = 0;  // the curve's step in thousandths of a year; 0: the nodes
+    bool fix = false;
+    std::optional<std::string_view> output;  // -o
+    bool force = false;
     std::string_view file = "KVR_coeff_00.inp";
     bool standardInput() const { return file == "-"; }
 };
@@ -140,7 +155,15 @@ void Check::finish() {
         status = 2;
     }
     if (options_.table && status != 2) {
-        const platform::Failure written = write(platform::Stream::output, tableText(table_));
+        std::string failedAt;
+        const std::string table = options_.every == 0 ? tableText(table_) : curveText(table_, options_.every, failedAt);
+        if (!failedAt.empty()) {
+            write(platform::Stream::error, std::string(program) + ": error: at the epoch " + failedAt +
+                                               " the program would stop: an interpolated value is beyond the range of a double\n");
+            status = 2;
+        }
+        const platform::Failure written =
+            status == 2 ? platform::Failure::none : write(platform::Stream::output, table);
         if (written != platform::Failure::none) {
             const textio::RunTimeError failure = textio::fileFailure(
                 textio::FileOperation::write, written, textio::StatementKind::write, "");
@@ -159,9 +182,21 @@ void Check::finish() {
     system.exitProcess(status);
 }
 
+[[noreturn]] void refuseOptions(platform::System& system, std::string_view problem) {
+    stop(system, platform::Stream::error,
+         std::string(program) + ": error: " + std::string(problem) + "\n" + std::string(usage), 2);
+}
+
+// The argument after an option that takes one.
+std::string_view valueOf(platform::System& system, int count, char** arguments, int& i) {
+    if (i + 1 >= count) refuseOptions(system, std::string(arguments[i]) + " needs a value");
+    return arguments[++i];
+}
+
 Options optionsOf(platform::System& system, int count, char** arguments) {
     Options options;
     bool fileGiven = false;
+    std::optional<std::string_view> every;
     for (int i = 1; i < count; ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help") stop(system, platform::Stream::output, usage, 0);
@@ -171,19 +206,32 @@ Options optionsOf(platform::System& system, int count, char** arguments) {
         }
         if (argument == "--table") {
             options.table = true;
+        } else if (argument == "--every") {
+            every = valueOf(system, count, arguments, i);
+        } else if (argument == "--fix") {
+            options.fix = true;
+        } else if (argument == "-o") {
+            options.output = valueOf(system, count, arguments, i);
+        } else if (argument == "--force") {
+            options.force = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            stop(system, platform::Stream::error,
-                 std::string(program) + ": error: unknown option '" + std::string(argument) +
-                     "'\n" + std::string(usage),
-                 2);
+            refuseOptions(system, "unknown option '" + std::string(argument) + "'");
         } else if (fileGiven) {
-            stop(system, platform::Stream::error,
-                 std::string(program) + ": error: one file at a time\n" + std::string(usage), 2);
+            refuseOptions(system, "one file at a time");
         } else {
             options.file = argument;
             fileGiven = true;
         }
     }
+    if (every) {
+        if (!options.table) refuseOptions(system, "--every goes with --table");
+        const CurveStep step = curveStepOf(*every);
+        if (!step.problem.empty()) refuseOptions(system, "--every: " + step.problem);
+        options.every = step.thousandths;
+    }
+    if (options.fix && options.table) refuseOptions(system, "--fix and --table are one at a time");
+    if (options.fix && !options.output) refuseOptions(system, "--fix needs -o OUT, the file to write (- for the standard output)");
+    if (!options.fix && (options.output || options.force)) refuseOptions(system, "-o and --force go with --fix");
     return options;
 }
 
@@ -193,6 +241,8 @@ Options optionsOf(platform::System& system, int count, char** arguments) {
 int main(int argc, char** argv) {
     static platform::NativeSystem system;
     system.prepareStandardStreams();
+    const checker::Options options = checker::optionsOf(system, argc, argv);
+    if (options.fix) checker::runFix(system, {options.file, *options.output, options.force});
     static checker::Check check(system);
-    check.run(checker::optionsOf(system, argc, argv));
+    check.run(options);
 }

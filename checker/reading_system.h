@@ -67,6 +67,11 @@ public:
         return native_.close(handle);
     }
     platform::Failure remove(const char* name) override { return native_.remove(name); }
+    platform::Failure rename(const char* from, const char* to) override { return native_.rename(from, to); }
+    platform::Failure describe(const char* name, platform::FileKind& kind,
+                               platform::FileIdentity& identity) override {
+        return native_.describe(name, kind, identity);
+    }
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override {
         return native_.identity(handle, identity);
     }

@@ -53,20 +53,29 @@ std::string shortestText(double value) {
     return withShortExponent(printed("%.*e", 16, value));
 }
 
-std::string tableText(const talvorin::CoefficientTable& table) {
+std::string tableHeader() {
     std::string text = "Time";
     for (std::string_view name : talvorin::valueNames) {
         text += ',';
         text += name;
     }
-    text += "\r\n";
+    return text + "\r\n";
+}
+
+std::string tableRow(std::string_view epochText, const talvorin::CoefficientSet& set) {
+    std::string text(epochText);
+    for (double value : set) {
+        text += ',';
+        text += shortestText(value);
+    }
+    return text + "\r\n";
+}
+
+std::string tableText(const talvorin::CoefficientTable& table) {
+    std::string text = tableHeader();
     for (std::size_t n = 0; n < table.nodes.size(); ++n) {
-        text += std::to_string(static_cast<long long>(talvorin::nodeEpoch(static_cast<int>(n) + 1)));
-        for (double value : table.nodes[n]) {
-            text += ',';
-            text += shortestText(value);
-        }
-        text += "\r\n";
+        text += tableRow(std::to_string(static_cast<long long>(talvorin::nodeEpoch(static_cast<int>(n) + 1))),
+                         table.nodes[n]);
     }
     return text;
 }

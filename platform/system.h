@@ -47,6 +47,10 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a name is on: a regular file, a directory, or anything else (a
+// device, a FIFO, a socket).
+enum class FileKind { regular, directory, other };
+
 enum class FloatingPointException { invalid, divideByZero, overflow };
 
 // Called from the trap itself: it must be safe in a signal handler and must not return.
@@ -102,6 +106,11 @@ public:
     // only here (network file systems, quotas): it is returned like a failed write.
     virtual Failure close(FileHandle handle) = 0;
     virtual Failure remove(const char* name) = 0;
+    // Gives `from` the name `to` in one step, replacing the file that `to`
+    // names: a reader of `to` sees the old file or the new one, never a part.
+    virtual Failure rename(const char* from, const char* to) = 0;
+    // What `name` is, and which file; notFound where nothing has the name.
+    virtual Failure describe(const char* name, FileKind& kind, FileIdentity& identity) = 0;
     // False when the system cannot say which file the handle is on; such a
     // file is then the same as no other.
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;

@@ -28,6 +28,7 @@ struct ErrnoCalls {
     int (*fstat)(int fd, struct stat* info);
     int (*isatty)(int fd);
     int (*unlink)(const char* name);
+    int (*rename)(const char* from, const char* to);
     int (*atexit)(void (*routine)());
     void (*exit)(int status);  // ends the process at once, without the exit routines
     PartCalls part;

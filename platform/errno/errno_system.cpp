@@ -1,6 +1,7 @@
 #include "platform/errno/errno_system.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,7 @@ const ErrnoCalls& systemCalls() {
         [](int fd, struct stat* info) { return ::fstat(fd, info); },
         [](int fd) { return ::isatty(fd); },
         [](const char* name) { return ::unlink(name); },
+        [](const char* from, const char* to) { return std::rename(from, to); },
         [](void (*routine)()) { return std::atexit(routine); },
         [](int status) { ::_exit(status); },
         partSystemCalls,
@@ -325,6 +327,18 @@ Failure ErrnoSystem::close(FileHandle handle) {
 
 Failure ErrnoSystem::remove(const char* name) {
     return calls_->unlink(name) == 0 ? Failure::none : openFailure(errno);
+}
+
+Failure ErrnoSystem::rename(const char* from, const char* to) {
+    return calls_->rename(from, to) == 0 ? Failure::none : openFailure(errno);
+}
+
+Failure ErrnoSystem::describe(const char* name, FileKind& kind, FileIdentity& identity) {
+    struct stat info {};
+    if (calls_->stat(name, &info) != 0) return openFailure(errno);
+    kind = S_ISREG(info.st_mode) ? FileKind::regular : S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return Failure::none;
 }
 
 bool ErrnoSystem::identity(FileHandle handle, FileIdentity& identity) {

@@ -28,6 +28,7 @@ const WindowsCalls& win32Calls() {
         },
         [](HANDLE handle) { return ::CloseHandle(handle); },
         [](const char* name) { return ::DeleteFileA(name); },
+        [](const char* from, const char* to, DWORD flags) { return ::MoveFileExA(from, to, flags); },
         [](HANDLE handle, DWORD* mode) { return ::GetConsoleMode(handle, mode); },
         [](PHANDLER_ROUTINE routine, BOOL add) { return ::SetConsoleCtrlHandler(routine, add); },
     };

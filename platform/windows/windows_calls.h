@@ -25,6 +25,7 @@ struct WindowsCalls {
                                          void* information, DWORD size);
     BOOL (*closeHandle)(HANDLE handle);
     BOOL (*deleteFile)(const char* name);
+    BOOL (*moveFileEx)(const char* from, const char* to, DWORD flags);
     BOOL (*getConsoleMode)(HANDLE handle, DWORD* mode);
     BOOL (*setConsoleCtrlHandler)(PHANDLER_ROUTINE routine, BOOL add);
 };

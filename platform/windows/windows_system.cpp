@@ -310,6 +310,35 @@ Failure WindowsSystem::remove(const char* name) {
     return calls_->deleteFile(name) ? Failure::none : openFailure(::GetLastError());
 }
 
+// Written through to the disk before the call returns, so that the new
+// name never stands for a file whose bytes are not there yet.
+Failure WindowsSystem::rename(const char* from, const char* to) {
+    return calls_->moveFileEx(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? Failure::none
+               : openFailure(::GetLastError());
+}
+
+// Opened without access to its bytes (backup semantics open a directory
+// too), asked for its type and its information, and closed again.
+Failure WindowsSystem::describe(const char* name, FileKind& kind, FileIdentity& identity) {
+    const HANDLE handle =
+        calls_->createFile(name, 0, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle == INVALID_HANDLE_VALUE) return openFailure(::GetLastError());
+    Failure failure = Failure::none;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (calls_->getFileType(handle) != FILE_TYPE_DISK) {
+        kind = FileKind::other;
+    } else if (calls_->getFileInformationByHandle(handle, &info)) {
+        kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
+        identity = {info.dwVolumeSerialNumber,
+                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    } else {
+        failure = openFailure(::GetLastError());
+    }
+    calls_->closeHandle(handle);
+    return failure;
+}
+
 // The volume and the file's index on it, whatever name it was opened by.
 bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};

@@ -30,6 +30,8 @@ public:
     Failure cutAt(FileHandle handle, std::uint64_t position) override;
     Failure close(FileHandle handle) override;
     Failure remove(const char* name) override;
+    Failure rename(const char* from, const char* to) override;
+    Failure describe(const char* name, FileKind& kind, FileIdentity& identity) override;
     bool identity(FileHandle handle, FileIdentity& identity) override;
     bool canTrapFloatingPoint() override;
     bool armFloatingPointTraps(TrapHandler handler) override;

@@ -24,13 +24,13 @@ namespace {
 enum Call {
     getStdHandle, setStdHandle, createFile, readFile, writeFile, setFilePointerEx, setEndOfFile,
     getFileType, getFileInformationByHandle, getFileInformationByHandleEx, closeHandle, deleteFile,
-    getConsoleMode, setConsoleCtrlHandler, callCount
+    moveFileEx, getConsoleMode, setConsoleCtrlHandler, callCount
 };
 
 constexpr const char* callNames[callCount] = {
     "GetStdHandle", "SetStdHandle", "CreateFile", "ReadFile", "WriteFile", "SetFilePointerEx",
     "SetEndOfFile", "GetFileType", "GetFileInformationByHandle", "GetFileInformationByHandleEx",
-    "CloseHandle", "DeleteFile", "GetConsoleMode", "SetConsoleCtrlHandler",
+    "CloseHandle", "DeleteFile", "MoveFileEx", "GetConsoleMode", "SetConsoleCtrlHandler",
 };
 
 const platform::WindowsCalls& real = platform::win32Calls();
@@ -212,6 +212,11 @@ const WindowsCalls& windowsCalls() {
             Injector& in = injector();
             if (in.cued(deleteFile, name)) return in.fail();
             return real.deleteFile(name);
+        },
+        [](const char* from, const char* to, DWORD flags) -> BOOL {
+            Injector& in = injector();
+            if (in.cued(moveFileEx, from)) return in.fail();
+            return real.moveFileEx(from, to, flags);
         },
         [](HANDLE handle, DWORD* mode) -> BOOL {
             Injector& in = injector();

@@ -56,6 +56,12 @@ public:
     }
     platform::Failure close(platform::FileHandle) override { return platform::Failure::none; }
     platform::Failure remove(const char*) override { return platform::Failure::none; }
+    platform::Failure rename(const char*, const char*) override { return platform::Failure::none; }
+    platform::Failure describe(const char*, platform::FileKind& kind, platform::FileIdentity& identity) override {
+        kind = platform::FileKind::regular;
+        identity = {1, 1};
+        return platform::Failure::none;
+    }
     bool identity(platform::FileHandle, platform::FileIdentity& identity) override {
         identity = {1, 1};
         return true;

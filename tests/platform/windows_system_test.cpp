@@ -146,6 +146,7 @@ const platform::WindowsCalls standIn = {
         return script.closeError != 0 ? failWith(script.closeError) : closed;
     },
     [](const char* name) { return real.deleteFile(name); },
+    [](const char* from, const char* to, DWORD flags) { return real.moveFileEx(from, to, flags); },
     [](HANDLE handle, DWORD* mode) -> BOOL {
         if (isStream(handle)) return failWith(ERROR_INVALID_HANDLE);  // pipes, not a console
         return real.getConsoleMode(handle, mode);

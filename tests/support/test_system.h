@@ -73,6 +73,11 @@ public:
     platform::Failure cutAt(platform::FileHandle handle, std::uint64_t position) override;
     platform::Failure close(platform::FileHandle handle) override;
     platform::Failure remove(const char* name) override;
+    platform::Failure rename(const char* from, const char* to) override { return files_.rename(from, to); }
+    platform::Failure describe(const char* name, platform::FileKind& kind,
+                               platform::FileIdentity& identity) override {
+        return files_.describe(name, kind, identity);
+    }
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
     // The traps are never armed here (a test arms them itself).  Where the processor is said not to trap, the
     // process's real exception flags are tested.

@@ -159,6 +159,29 @@ export const MAIN_CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
+  // A file exported with decimal commas, mended in one click: the checker's
+  // clean copy (the demo data's own bytes again), offered for download as
+  // KVR_coeff_00.inp, and the program's run on it as the Linux program's on
+  // that file.
+  clean_copy_of_a_decimal_comma_export: {
+    coefficients: decimalCommaCoefficients,
+    linuxCoefficients: (demo) => demo,
+    choose: true,
+    runClean: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.match(run.clean.says, /^The checker can make a clean copy of it, 84582 bytes/);
+      assert.deepEqual(run.clean.mends, ["each decimal comma made a point"]);
+      assert.match(run.clean.check, /^The clean copy is clean/);
+      assert.equal(run.clean.downloadName, "KVR_coeff_00.inp");
+      assert.deepEqual(run.clean.bytes, run.linuxCoefficients, "the clean copy offered for download");
+      // The findings, the plot and the run are now the clean copy's.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.match(run.checked.verdict, /^The clean copy of your file "my_coefficients\.inp": /);
+      assert.equal(run.plotted.marks, 9);
+    },
+  },
   // A value that is no number: the program's run-time error on the screen.
   bad_value_in_the_coefficient_file: {
     coefficients: badCoefficients,
@@ -373,6 +396,26 @@ export async function checkNothingSent(evaluate, engine) {
     server.close();
     stun.close();
   }
+}
+
+// Run in the page: the clean copy as offered (null: none), the
+// address of its download.
+export function shownCleanCopy() {
+  const element = (id) => document.getElementById(id);
+  if (element("clean-copy").hidden || element("run-clean").hidden) return null;
+  return {
+    says: element("clean-copy-says").textContent,
+    mends: [...element("clean-copy-mends").children].map((item) => item.textContent),
+    check: element("clean-copy-check").textContent,
+    downloadName: element("clean-download").download,
+    href: element("clean-download").href,
+  };
+}
+
+// Run in the page: whether the program now runs on the clean copy (its
+// check has ended and its run has begun).
+export function runsOnCleanCopy() {
+  return document.getElementById("findings-verdict").textContent.startsWith("The clean copy of ");
 }
 
 export function keyBytes(keys) {

@@ -20,7 +20,7 @@ import { parseArgs } from "node:util";
 
 import {
   DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkNothingSent, checkShown, compareRuns, demoReport, runCases, runLinux,
-  sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
+  runsOnCleanCopy, sameScreen, shownCleanCopy, shownCursor, shownFindings, shownRun, shownScreen,
 } from "./page_cases.mjs";
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
@@ -69,17 +69,17 @@ function keepOfferedBlobs(driver) {
 
 // The bytes the report's link downloads (null: the page offers none), as
 // base64, with the file name it downloads them as.
-async function offeredReport(driver) {
-  const offered = await driver.evaluate(async () => {
-    const link = document.getElementById("report");
+async function offeredReport(driver, id = "report") {
+  const offered = await driver.evaluate(async (id) => {
+    const link = document.getElementById(id);
     if (link.hidden) return null;
     const bytes = new Uint8Array(await window.offeredBlobs.get(link.href).arrayBuffer());
     let text = "";
     for (const byte of bytes) text += String.fromCharCode(byte);
     return { name: link.download, base64: btoa(text) };
-  });
+  }, id);
   if (offered === null) return null;
-  assert.equal(offered.name, REPORT);
+  if (id === "report") assert.equal(offered.name, REPORT);
   return Buffer.from(offered.base64, "base64");
 }
 
@@ -113,6 +113,18 @@ async function runPage(driver, engine, pageUrl, coefficientsPath, testCase, linu
     await waitForText(driver, PROMPT, 1);
   }
   await waitFor(driver, "the checker's findings", checkShown);
+  // The clean copy offered, downloaded, and run on.
+  let clean = null;
+  if (testCase.runClean) {
+    await waitFor(driver, "the clean copy", () => !document.getElementById("clean-copy").hidden);
+    clean = await driver.evaluate(shownCleanCopy);
+    assert.notEqual(clean, null, "no clean copy offered");
+    clean.bytes = await offeredReport(driver, "clean-download");
+    await driver.click("#run-clean");
+    await waitFor(driver, "the run on the clean copy", runsOnCleanCopy);
+    await waitFor(driver, "the clean copy's findings", checkShown);
+    await waitForText(driver, PROMPT, 1);
+  }
   const checked = await driver.evaluate(shownFindings);
   await driver.click(".terminal");
   for (const s of testCase.steps) {
@@ -130,6 +142,7 @@ async function runPage(driver, engine, pageUrl, coefficientsPath, testCase, linu
     status: state.state === "interrupted" ? "interrupted" : Number(state.exitStatus),
     report: await offeredReport(driver),
     checked,
+    clean,
     ...(await driver.evaluate(shownRun)),
   };
 }
@@ -168,8 +181,14 @@ export async function main(engine, start, options = {}) {
       const testCase = MAIN_CASES[name];
       const coefficientsPath = join(work, "my_coefficients.inp");
       writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
-      const linux = runLinux(args, coefficientsPath, testCase);
+      // The Linux program runs on the file the page's run is given (the
+      // clean copy, for a case that runs on it).
+      const linuxPath = join(work, "linux_coefficients.inp");
+      const linuxCoefficients = testCase.linuxCoefficients ? testCase.linuxCoefficients(demo) : readFileSync(coefficientsPath);
+      writeFileSync(linuxPath, linuxCoefficients);
+      const linux = runLinux(args, linuxPath, testCase);
       const web = await runPage(driver, engine, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
+      web.linuxCoefficients = linuxCoefficients;
       compareRuns(web, linux, testCase, demoReport(args, testCase));
     });
     process.exitCode = passed ? 0 : 1;

@@ -23,7 +23,8 @@ import { parseArgs } from "node:util";
 
 import {
   DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, badCoefficients, checkNothingSent, checkShown, compareRuns, decimalCommaCoefficients,
-  demoReport, line, ownCoefficients, runCases, runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
+  demoReport, line, ownCoefficients, runCases, runLinux, runsOnCleanCopy, sameScreen, shownCleanCopy, shownCursor,
+  shownFindings, shownRun, shownScreen,
   step,
 } from "./page_cases.mjs";
 
@@ -761,6 +762,19 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         await waitForText(page, PROMPT, 1);
       }
+      // The clean copy offered, downloaded, and run on.
+      let clean = null;
+      if (testCase.runClean) {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        clean = await page.evaluate(shownCleanCopy);
+        assert.notEqual(clean, null, "no clean copy offered");
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#clean-download")]);
+        assert.equal(download.suggestedFilename(), "KVR_coeff_00.inp");
+        clean.bytes = readFileSync(await download.path());
+        await page.click("#run-clean");
+        await page.waitForFunction(runsOnCleanCopy, null, { timeout: DEADLINE });
+        await waitForText(page, PROMPT, 1);
+      }
       // The findings before any key is typed; or, for a case that types at
       // once, none yet: the demo data is checked after its run.
       let checked = null;
@@ -814,7 +828,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
         checked = await page.evaluate(shownFindings);
       }
-      const result = { page, status, report, context, size, checked, ...(await page.evaluate(shownRun)) };
+      const result = { page, status, report, context, size, checked, clean, ...(await page.evaluate(shownRun)) };
       if (testCase.savePlot) {
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
         assert.equal(download.suggestedFilename(), "coeff_talvorin-7-plot.svg");
@@ -857,13 +871,19 @@ async function runCase(args, name) {
   try {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
+    // The Linux program runs on the file the page's run is given (the clean
+    // copy, for a case that runs on it).
+    const linuxPath = join(work, "linux_coefficients.inp");
+    const linuxCoefficients = testCase.linuxCoefficients ? testCase.linuxCoefficients(demo) : readFileSync(coefficientsPath);
+    writeFileSync(linuxPath, linuxCoefficients);
     const web = await runPage(browser, args, coefficientsPath, testCase);
+    web.linuxCoefficients = linuxCoefficients;
     try {
       // The desktop's terminal is 80 x 25; a phone's as wide as fits.
       if (!testCase.viewport) {
         assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
       }
-      const linux = testCase.linux === false ? null : runLinux(args, coefficientsPath, testCase, web.size);
+      const linux = testCase.linux === false ? null : runLinux(args, linuxPath, testCase, web.size);
       const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
       const run = { ...web, ...screen };
       compareRuns(run, linux, testCase, demoReport(args, testCase));

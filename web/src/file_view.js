@@ -7,10 +7,20 @@ import { Check } from "./checker_run.js";
 import { CheckSchedule } from "./check_schedule.js";
 import { element } from "./dom.js";
 import { acceptedLine, showEpochNotice } from "./epoch_notice.js";
-import { showFindings } from "./findings.js";
+import { mends, parseFindings, showFindings, verdict } from "./findings.js";
 import { parseTable } from "./plot_table.js";
 import { hidePlot, showMark, showPlot } from "./plot_view.js";
 import { reportEpoch, reportSet, reportText, runEnding } from "./report_view.js";
+
+// What the clean copy's own check says: clean, or the warnings that stay
+// (a value rounded, say), each with its place.
+function cleanCheckText(check) {
+  const { findings } = parseFindings(check.output);
+  const { state } = verdict(check.status, findings);
+  if (state === "clean") return "The clean copy is clean: the program reads it whole, as it is meant to be read.";
+  const said = findings.map((finding) => `${finding.line === null ? "" : `line ${finding.line}: `}${finding.text}`);
+  return `The clean copy's own check: ${said.join("; ")}.`;
+}
 
 // What the line of the coefficient file says of its check, by its verdict.
 const CHECK_BRIEF = {
@@ -21,9 +31,17 @@ const CHECK_BRIEF = {
 
 const errorDecoder = new TextDecoder("latin1");
 
+// The file a clean copy is offered as.
+const CLEAN_FILE = "KVR_coeff_00.inp";
+
 export class FileView {
-  constructor() {
+  // runOn(bytes, name): the program is to run on `bytes` from now on, a
+  // file named `name` (the clean copy, when the user asks for it).
+  constructor({ runOn }) {
+    this.runOn = runOn;
     this.schedule = new CheckSchedule((check) => this.shown(check));
+    this.cleanCopies = new WeakMap();  // each clean copy's bytes: the name of the file it was made of
+    this.downloads = new Map();  // the address of each download offered, by its link's id
     this.check = null;  // the check under way or done, for `file`
     this.file = null;  // {bytes, name} of the file the page shows
     this.result = null;  // the check's result: {status, output, table}
@@ -40,6 +58,26 @@ export class FileView {
       summary: element("plot-summary").querySelector("tbody"), spotHeading: element("plot-spot-heading"),
       table: element("plot-table"), save: element("plot-save"),
     };
+    this.clean = {
+      section: element("clean-copy"), says: element("clean-copy-says"), mends: element("clean-copy-mends"),
+      check: element("clean-copy-check"), run: element("run-clean"), download: element("clean-download"),
+    };
+    this.clean.run.addEventListener("click", () => {
+      const offered = this.offeredClean;
+      if (offered) this.runOn(offered.bytes, offered.name);
+    });
+    this.curveStep = element("curve-step");
+    this.curveStep.addEventListener("change", () => this.offerCurve());
+  }
+
+  // A link's download of `bytes`, its old address given up.
+  offer(link, bytes, type) {
+    const old = this.downloads.get(link.id);
+    if (old) URL.revokeObjectURL(old);
+    const address = URL.createObjectURL(new Blob([bytes], { type }));
+    this.downloads.set(link.id, address);
+    link.href = address;
+    link.hidden = false;
   }
 
   // The file the program runs on from now on; its check starts at once.
@@ -82,10 +120,15 @@ export class FileView {
     this.findings.list.hidden = true;
     this.findings.summary.textContent = "";
     element("check-brief").textContent = "";
+    this.offeredClean = null;
+    this.clean.section.hidden = true;
+    element("curve-download").hidden = true;
   }
 
   title() {
-    return this.file.name === null ? "The demonstration data" : `Your file "${this.file.name}"`;
+    if (this.file.name === null) return "The demonstration data";
+    const original = this.cleanCopies.get(this.file.bytes);
+    return original === undefined ? `Your file "${this.file.name}"` : `The clean copy of your file "${original}"`;
   }
 
   async shown(check) {
@@ -106,8 +149,75 @@ export class FileView {
     this.result = result;
     const { state } = showFindings(this.findings, result, this.title());
     element("check-brief").textContent = CHECK_BRIEF[state] ?? "";
+    this.showCleanCopy(result);
     this.table = result.table === null ? null : parseTable(result.table);
     this.drawPlot();
+    if (this.table !== null) this.offerCurve();
+  }
+
+  // What the checker's --fix makes of a file with findings: the clean copy,
+  // what it mends, and its own check, with the offers to run the program on
+  // it and to download it; or why it cannot be made.  A clean copy in use
+  // is offered for download again.
+  showCleanCopy(result) {
+    const parts = this.clean;
+    const original = this.cleanCopies.get(this.file.bytes);
+    parts.mends.replaceChildren();
+    parts.check.textContent = "";
+    if (original !== undefined) {
+      parts.says.textContent = `The program runs on the clean copy of "${original}" (${this.file.bytes.length} bytes).`;
+      parts.run.hidden = true;
+      this.offer(parts.download, this.file.bytes, "application/octet-stream");
+      parts.section.hidden = false;
+      return;
+    }
+    const fix = result.fix;
+    if (!fix || this.file.name === null) {
+      parts.section.hidden = true;
+      return;
+    }
+    if (fix.clean === null) {
+      const [why] = parseFindings(fix.output).findings.filter((finding) => finding.kind === "error");
+      parts.says.textContent = "The checker cannot make a clean copy of this file"
+        + (why ? `: ${why.text}${why.notes.length > 0 ? `; ${why.notes.map((note) => note.text).join("; ")}` : ""}` : "")
+        + ". Mend it in the spreadsheet as the findings say, and export it again.";
+      parts.run.hidden = true;
+      parts.download.hidden = true;
+      parts.section.hidden = false;
+      return;
+    }
+    const document = parts.section.ownerDocument;
+    this.cleanCopies.set(fix.clean, this.file.name);
+    this.offeredClean = { bytes: fix.clean, name: this.file.name };
+    parts.says.textContent = `The checker can make a clean copy of it, ${fix.clean.length} bytes, `
+      + "that the program reads as the export meant. It mends:";
+    parts.mends.replaceChildren(...mends(fix.output).map((text) => {
+      const item = document.createElement("li");
+      item.textContent = text;
+      return item;
+    }));
+    parts.check.textContent = fix.check === null ? "" : cleanCheckText(fix.check);
+    parts.run.hidden = false;
+    this.offer(parts.download, fix.clean, "application/octet-stream");
+    parts.section.hidden = false;
+  }
+
+  // The curve every so many years as the user chooses, offered as CSV.
+  async offerCurve() {
+    const check = this.check;
+    const step = Number(this.curveStep.value);
+    const link = element("curve-download");
+    link.hidden = true;
+    let curve = null;
+    try {
+      curve = await check.curve(step);
+    } catch {
+      curve = null;
+    }
+    if (check !== this.check || step !== Number(this.curveStep.value) || curve === null) return;
+    link.download = `coeff_talvorin-7-curve-every-${step}-years.csv`;
+    link.textContent = `Download it as CSV (${curve.split("\n").filter((row) => row !== "").length - 1} rows)`;
+    this.offer(link, curve, "text/csv");
   }
 
   drawPlot() {

@@ -73,6 +73,18 @@ function place(finding) {
 }
 
 const KIND_LABEL = { error: "Error", warning: "Warning", note: "Note" };
+const FIX_COMMAND = "coeff_talvorin-7-check --fix ";
+
+// What the checker's --fix says it mended ("fixed: ..." notes), each as
+// it says it.
+export function mends(output) {
+  const found = [];
+  for (const finding of parseFindings(output).findings) {
+    if (finding.kind === "note" && finding.text.startsWith("fixed: ")) found.push(finding.text.slice(7));
+    for (const note of finding.notes) if (note.text.startsWith("fixed: ")) found.push(note.text.slice(7));
+  }
+  return found;
+}
 
 function findingItem(document, finding) {
   const item = document.createElement("li");
@@ -85,15 +97,17 @@ function findingItem(document, finding) {
   const label = document.createElement("strong");
   label.textContent = `${KIND_LABEL[finding.kind]}, `;
   item.append(label, `${place(finding)}${finding.text}`);
-  if (finding.notes.length > 0) {
-    const notes = document.createElement("ul");
-    for (const note of finding.notes) {
+  // The checker's command for a clean copy: the page offers it in a click.
+  const notes = finding.notes.filter((note) => !note.text.startsWith(FIX_COMMAND));
+  if (notes.length > 0) {
+    const list = document.createElement("ul");
+    for (const note of notes) {
       const noteItem = document.createElement("li");
       noteItem.className = "note";
       noteItem.textContent = `Note: ${place(note)}${note.text}`;
-      notes.append(noteItem);
+      list.append(noteItem);
     }
-    item.append(notes);
+    item.append(list);
   }
   return item;
 }

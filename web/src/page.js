@@ -74,7 +74,7 @@ class Page {
     // file, as bytes or their promise.
     this.demoCoefficients = unpackedBytes("demo-coefficients");
     this.coefficients = { bytes: this.demoCoefficients, name: null };
-    this.fileView = new FileView();
+    this.fileView = new FileView({ runOn: (bytes, name) => this.choose(bytes, name) });
     this.fileView.checkLater(this.demoCoefficients, null);
     this.module = null;
     this.run = null;

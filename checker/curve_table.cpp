@@ -1,0 +1,96 @@
+#include "checker/curve_table.h"
+
+#include <cmath>
+
+#include "checker/table_text.h"
+#include "textio/number_text.h"
+
+namespace checker {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+CurveStep curveStepOf(std::string_view years) {
+    const std::string shown = "'" + std::string(years) + "'";
+    std::string_view text = years;
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    std::int64_t thousandths = 0;
+    int digits = 0;
+    int decimals = -1;  // none until the point
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!isDigit(c)) {
+            return {0, "the step " + shown + " is no number of years; write it as 5, 2.5 or 0.1"};
+        }
+        if (decimals >= 0 && ++decimals > 3) {
+            return {0, "the step " + shown + " has more than 3 decimals"};
+        }
+        ++digits;
+        // Past 1900 years the digits need not be followed further.
+        if (thousandths <= lastEpochThousandths) thousandths = thousandths * 10 + (c - '0');
+    }
+    if (digits == 0) {
+        return {0, "the step " + shown + " is no number of years; write it as 5, 2.5 or 0.1"};
+    }
+    for (int d = decimals < 0 ? 0 : decimals; d < 3; ++d) {
+        if (thousandths <= lastEpochThousandths) thousandths *= 10;
+    }
+    if (thousandths == 0) return {0, "the step " + shown + " is not above 0 years"};
+    if (thousandths > lastEpochThousandths) return {0, "the step " + shown + " is over 1900 years"};
+    return {thousandths, {}};
+}
+
+std::string epochTextOf(std::int64_t thousandths) {
+    std::string text = std::to_string(thousandths / thousandthsPerYear);
+    std::int64_t fraction = thousandths % thousandthsPerYear;
+    if (fraction == 0) return text;
+    std::string decimals = std::to_string(fraction + thousandthsPerYear).substr(1);  // 3 digits
+    while (decimals.back() == '0') decimals.pop_back();
+    return text + "." + decimals;
+}
+
+std::vector<std::int64_t> curveEpochs(std::int64_t step) {
+    std::vector<std::int64_t> epochs;
+    for (std::int64_t epoch = 0; epoch < lastEpochThousandths; epoch += step) epochs.push_back(epoch);
+    epochs.push_back(lastEpochThousandths);
+    return epochs;
+}
+
+bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochText,
+              talvorin::CoefficientSet& set) {
+    // The epoch as the program takes it from a typed line.
+    double epoch = 0.0;
+    textio::convertNumberText(epochText, epoch);
+    talvorin::NodePlace place;
+    talvorin::interpolateCoefficients(table, epoch, place, set);
+    // The checker arms no traps: where the program's arithmetic would stop
+    // the run, the values tell it.
+    for (double value : set) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
+
+std::string curveText(const talvorin::CoefficientTable& table, std::int64_t step,
+                      std::string& failedAt) {
+    failedAt.clear();
+    std::string text = tableHeader();
+    talvorin::CoefficientSet set{};
+    for (std::int64_t epoch : curveEpochs(step)) {
+        const std::string epochText = epochTextOf(epoch);
+        if (!curveRow(table, epochText, set)) {
+            failedAt = epochText;
+            break;
+        }
+        text += tableRow(epochText, set);
+    }
+    return text;
+}
+
+}  // namespace checker
