@@ -18,7 +18,7 @@ import { after, test } from "node:test";
 import { parseArgs } from "node:util";
 
 import { acceptedLine, epochNotice, hasDecimalComma } from "../../web/src/epoch_notice.js";
-import { parseFindings, verdict } from "../../web/src/findings.js";
+import { mends, parseFindings, verdict } from "../../web/src/findings.js";
 import { LineDiscipline } from "../../web/src/line_discipline.js";
 import { band, formatValue, ticks, valueScale } from "../../web/src/plot_scale.js";
 import { legendEntries, panelSvg, plotFile, PANEL } from "../../web/src/plot_svg.js";
@@ -107,6 +107,35 @@ test("the checker's findings are read with their places, notes kept with their f
   // A finding that names no place in the file.
   assert.deepEqual(parseFindings("KVR_coeff_00.inp: warning: the file is empty\n").findings,
     [{ kind: "warning", line: null, column: null, text: "the file is empty", notes: [] }]);
+});
+
+// A pandas export with its defaults: a header row and an index column.
+function pandasExport() {
+  const names = [...COEFFICIENTS, ...ERRORS];
+  const rows = demoLines().filter((line) => line.trim() !== "").map((line, i) => `${i},${line.trim().split(/\s+/).join(",")}`);
+  return Buffer.from([`,${names.join(",")}`, ...rows].join("\n") + "\n", "latin1");
+}
+
+test("the checker's clean copy: what it mends, or why it cannot", () => {
+  const fix = (coefficients) => {
+    const ran = run(args.checker, ["--fix", "-o", "-", "KVR_coeff_00.inp"], coefficients);
+    return { ...ran, output: Buffer.from(ran.output, "latin1") };
+  };
+  for (const [file, mended] of [
+    [FILES.decimalComma(), ["each decimal comma made a point"]],
+    [pandasExport(), ["the header row dropped", "the index column dropped, its numbers those of the nodes in order"]],
+  ]) {
+    const fixed = fix(file);
+    assert.equal(fixed.status, 0, fixed.errors);
+    assert.deepEqual(mends(fixed.errors), mended);
+    // Both are the demo data's table: their clean copy is its text.
+    assert.deepEqual(fixed.output, demo);
+  }
+  const refused = fix(FILES.badValue());
+  assert.equal(refused.status, 2);
+  assert.deepEqual(mends(refused.errors), []);
+  const [why] = parseFindings(refused.errors).findings;
+  assert.deepEqual([why.kind, why.line, why.column], ["error", 201, 26]);
 });
 
 test("the verdict follows the checker's exit status", () => {

@@ -199,6 +199,8 @@ export const MAIN_CASES = {
       assert.equal(run.checked.panels, 0);
       assert.equal(run.ending.failure, "The run failed: run-time error F6103: READ(KVR_coeff_00.inp) - not a valid number. "
         + "The report holds only what was written before it.");
+      // No clean copy for it: the page says what to do in the spreadsheet.
+      assert.match(run.checked.cleanSays, /^The checker cannot make a clean copy of this file: a cell that is no number .* Mend it in the spreadsheet/);
     },
   },
 };
@@ -253,6 +255,7 @@ export function shownFindings() {
     width: window.innerWidth,
     firstFinding: first === null ? null : { bottom: first.getBoundingClientRect().bottom, viewport: window.innerHeight },
     summary: document.getElementById("findings-summary").textContent,
+    cleanSays: document.getElementById("clean-copy").hidden ? null : document.getElementById("clean-copy-says").textContent,
     state: document.getElementById("findings").dataset.state,
     verdict: document.getElementById("findings-verdict").textContent,
     findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({

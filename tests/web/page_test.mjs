@@ -327,6 +327,33 @@ const CASES = {
       assert.ok(place.findings.left >= place.terminal.right, `the findings beside the terminal: ${JSON.stringify(place)}`);
     },
   },
+  // The whole curve as the checker computes it every 25 years, downloaded:
+  // at the run's epoch, the set of the program's report.
+  curve_every_25_years: {
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { run }) => {
+      await page.selectOption("#curve-step", "25");
+      await page.waitForFunction(() => {
+        const link = document.getElementById("curve-download");
+        return !link.hidden && link.download.includes("every-25-");
+      });
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#curve-download")]);
+      assert.equal(download.suggestedFilename(), "coeff_talvorin-7-curve-every-25-years.csv");
+      const rows = readFileSync(await download.path(), "utf8").split("\n").filter((row) => row !== "");
+      const header = rows[0].split(",");
+      assert.deepEqual(rows.slice(1).map((row) => Number(row.split(",")[0])), Array.from({ length: 77 }, (_, i) => 25 * i));
+      // The report's rows, k and m then the values, the errors reversed.
+      const records = run.report.toString("latin1").split("\r\n");
+      const at1500 = rows.find((row) => row.startsWith("1500,")).split(",").map(Number);
+      const value = (name) => at1500[header.indexOf(name)];
+      const [g00Row] = records.filter((record) => record.startsWith("   0.   0."));
+      const [g00, eg00] = g00Row.trim().split(/\s+/).slice(2).map(Number);
+      assert.ok(Math.abs(value("g00") - g00) < 5e-10 && Math.abs(value("eg00") + eg00) < 5e-10, `${at1500} against ${g00Row}`);
+    },
+  },
   // The page's dark theme: the plot drawn light on dark, its text as
   // legible as in the light one.
   dark_theme_plot: {
