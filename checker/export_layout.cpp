@@ -1,7 +1,6 @@
 #include "checker/export_layout.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "app/coefficients.h"
@@ -528,11 +527,9 @@ void Analysis::dropFirstColumns() {
                 break;
             }
         }
-        // Out of the nodes' order: counting up all the same, written as
-        // whole numbers, as an index or an epoch is; else a column of values.
-        const bool countsUpward =
-            std::adjacent_find(first.begin(), first.end(), std::greater_equal<long>()) == first.end();
-        if (wrong != nodeCount && !countsUpward) return;
+        // A column that begins as an index or the epochs do and then leaves
+        // the nodes' order; one that begins otherwise holds values.
+        if (!known) return;
         if (wrong != nodeCount) {
             const Row& row = rows_[wrong];
             add(CauseKind::columnOutOfOrder, row.line, row.cells.front().column,

@@ -17,6 +17,13 @@ constexpr int reportDecimals = 9;
 // The nodes that a finding names one by one.
 constexpr std::size_t nodesNamed = 8;
 
+// The table's size as the findings say it: "6858", "381 nodes of 18 values".
+std::string tableCountText() { return std::to_string(tableSize); }
+std::string tableShape() {
+    return std::to_string(talvorin::nodeCount) + " nodes of " + std::to_string(talvorin::valuesPerNode) +
+           " values";
+}
+
 // "1 value", "2 values".
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -153,9 +160,9 @@ void addValuesBeyond(const ReadRecord& record, std::vector<Finding>& out) {
     if (record.valuesBeyond == 0) return;
     Finding finding{record.firstBeyond, Kind::warning,
                     std::string(record.lookedNoFurther ? "at least " : "") +
-                        counted(record.valuesBeyond, "value after the 6858th is",
-                                "values after the 6858th are") +
-                        " never read: the table is 381 nodes of 18 values",
+                        counted(record.valuesBeyond, "value after the " + tableCountText() + "th is",
+                                "values after the " + tableCountText() + "th are") +
+                        " never read: the table is " + tableShape(),
                     {{record.taken[tableSize - 1].place,
                       "the table's last value, " + valueName(tableSize - 1) + ", is this one"}}};
     if (record.lookedNoFurther) {
@@ -210,7 +217,7 @@ std::vector<Note> causeNotes(const ReadRecord& record, const ReadFailure& failur
         break;
     case textio::error::endOfData:
         note("the file holds " + std::to_string(record.variables()) +
-             " values; the table needs 6858, 381 nodes of 18 values");
+             " values; the table needs " + tableCountText() + ", " + tableShape());
         if (record.firstLoneCarriageReturn) {
             notes.push_back({*record.firstLoneCarriageReturn,
                              "the lines end in a carriage return alone: the program ends a record "
@@ -278,16 +285,18 @@ std::string summary(const std::vector<Finding>& findings, const ReadRecord& reco
         const std::size_t stops = record.failure->variable;
         std::size_t errors = 0;
         for (const Finding& finding : findings) errors += finding.kind == Kind::error;
-        return "the program stops at value " + std::to_string(stops + 1) + " of 6858, " +
+        return "the program stops at value " + std::to_string(stops + 1) + " of " + tableCountText() + ", " +
                valueName(stops) + "; " + counted(errors, "error", "errors");
     }
     std::size_t numbers = 0, nulls = 0, afterSlash = 0;
     for (const Taken& taken : record.taken) {
+        // The null value that a slash itself ends is kept after the slash, as the finding says.
+        const bool slashs = slashOwn(record, taken);
         numbers += taken.outcome == Outcome::stored;
-        nulls += taken.outcome == Outcome::null;
-        afterSlash += taken.outcome == Outcome::afterSlash;
+        nulls += taken.outcome == Outcome::null && !slashs;
+        afterSlash += taken.outcome == Outcome::afterSlash || slashs;
     }
-    std::string text = "6858 values read: " + counted(numbers, "number", "numbers") + ", " +
+    std::string text = tableCountText() + " values read: " + counted(numbers, "number", "numbers") + ", " +
                        counted(nulls, "null value", "null values");
     if (afterSlash > 0) text += ", " + std::to_string(afterSlash) + " kept after a slash";
     if (record.valuesBeyond > 0) {

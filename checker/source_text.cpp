@@ -12,7 +12,9 @@ constexpr std::uint64_t dropAtLeast = 64 * 1024;
 
 }  // namespace
 
-void SourceText::noteLineStart(std::uint64_t offset) { lineStarts_.push_back(offset); }
+void SourceText::noteLineStart(std::uint64_t offset) {
+    lineStarts_.push_back(static_cast<std::uint32_t>(offset - keptFrom_));
+}
 
 void SourceText::received(std::uint64_t position, const char* bytes, std::size_t count) {
     if (position > end_) return;  // never: the unit reads its file in order
@@ -44,22 +46,25 @@ void SourceText::release(std::uint64_t offset) {
 
 void SourceText::dropBefore(std::uint64_t offset) {
     if (offset <= keptFrom_) return;
-    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const auto dropped = static_cast<std::uint32_t>(offset - keptFrom_);
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), dropped);
     if (after != lineStarts_.begin()) {
         firstLine_ += static_cast<std::uint64_t>(after - lineStarts_.begin());
-        firstLineStart_ = *(after - 1);
+        firstLineStart_ = keptFrom_ + *(after - 1);
         lineStarts_.erase(lineStarts_.begin(), after);
     }
-    kept_.erase(0, static_cast<std::size_t>(offset - keptFrom_));
+    for (std::uint32_t& start : lineStarts_) start -= dropped;
+    kept_.erase(0, dropped);
     keptFrom_ = offset;
 }
 
 Place SourceText::at(std::uint64_t asked) const {
     const std::uint64_t offset = std::clamp(asked, keptFrom_, end_);
-    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const auto within = static_cast<std::uint32_t>(offset - keptFrom_);
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), within);
     const auto passed = static_cast<std::uint64_t>(after - lineStarts_.begin());
     std::uint64_t line = firstLine_ + passed;
-    std::uint64_t start = passed == 0 ? firstLineStart_ : *(after - 1);
+    std::uint64_t start = passed == 0 ? firstLineStart_ : keptFrom_ + *(after - 1);
     // The end after a carriage return that nothing follows yet: it ends a line.
     if (offset == end_ && !kept_.empty() && kept_.back() == '\r' && end_ > keptFrom_) {
         ++line;

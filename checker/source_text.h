@@ -26,7 +26,7 @@ class SourceText {
 public:
     // At most this many bytes are kept behind the last one received; more
     // are dropped from the front even when no one has released them.
-    static constexpr std::size_t keptMost = std::size_t{4} << 20;
+    static constexpr std::size_t keptMost = std::size_t{1} << 20;
 
     // The bytes the unit has just read at `position`.  A line ends in a line
     // feed, in a carriage return and a line feed, or in a carriage return
@@ -62,7 +62,8 @@ private:
     std::uint64_t keptFrom_ = 0;
     std::uint64_t end_ = 0;
     std::uint64_t released_ = 0;             // asked about no more before this
-    std::vector<std::uint64_t> lineStarts_;  // in (keptFrom_, end_], ascending
+    // The line starts in (keptFrom_, end_], ascending, as offsets from keptFrom_.
+    std::vector<std::uint32_t> lineStarts_;
     std::uint64_t firstLine_ = 1;            // the line of keptFrom_
     std::uint64_t firstLineStart_ = 0;       // where that line begins
     std::string head_;

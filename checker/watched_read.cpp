@@ -33,20 +33,11 @@ std::string hexByte(char c) {
 int decimalsOf(std::string_view text) {
     const std::size_t star = text.rfind('*');
     if (star != std::string_view::npos) text.remove_prefix(star + 1);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && isDigit(text[i])) ++i;
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return 0;
     int decimals = 0;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && isDigit(text[i]); ++i) ++decimals;
-    }
-    // The exponent: a letter, a sign, or both, then its digits.
-    if (i < text.size() && !isDigit(text[i]) && text[i] != '+' && text[i] != '-') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int exponent = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000);
-    return std::max(0, negative ? decimals + exponent : decimals - exponent);
+    for (std::size_t i = point + 1; i < text.size() && isDigit(text[i]); ++i) ++decimals;
+    return decimals;
 }
 
 void ReadWatcher::valueBegins(std::uint64_t place) {
@@ -54,8 +45,16 @@ void ReadWatcher::valueBegins(std::uint64_t place) {
     beginPlace_ = source_.at(place);
     end_.reset();
     begunSinceTake_ = true;
-    // Nothing before this value is asked about again, but for what follows the table.
-    if (!tableEnd_) source_.release(place);
+    if (tableEnd_) lookAtUnreadText(place);
+    source_.release(place);  // nothing before this value is asked about again
+}
+
+// What follows the table is text that the program never reads: it is
+// looked at as it comes, up to `to`.
+void ReadWatcher::lookAtUnreadText(std::uint64_t to) {
+    if (to <= unreadLookedAt_) return;
+    noteOddBytes(unreadLookedAt_, to, true);
+    unreadLookedAt_ = to;
 }
 
 void ReadWatcher::take(Outcome outcome) {
@@ -109,11 +108,20 @@ void ReadWatcher::noteDecimalComma(Outcome outcome) {
 }
 
 void ReadWatcher::recordPassed(std::uint64_t from, std::uint64_t to) {
-    if (tableEnd_) return;  // what follows the table is looked at whole, at the end
+    if (tableEnd_) {
+        lookAtUnreadText(to);
+        source_.release(to);
+        return;
+    }
     passText(from, to);
+    // A value that goes on in the next record (in quotes) is still asked about.
+    source_.release(begunSinceTake_ ? begin_ : to);
     // The step that the table's last value takes, or one after it, ends the table's text.
     const std::size_t taken = record_.taken.size();
-    if (taken >= tableSize || (taken + 1 == tableSize && begunSinceTake_)) tableEnd_ = to;
+    if (taken >= tableSize || (taken + 1 == tableSize && begunSinceTake_)) {
+        tableEnd_ = to;
+        unreadLookedAt_ = to;
+    }
 }
 
 // The text that a step to the next record passes over, up to its line end.
@@ -178,7 +186,7 @@ void ReadWatcher::noteFailure(const textio::RunTimeError& failure, std::uint64_t
 }
 
 void ReadWatcher::finish(const std::optional<std::uint64_t>& lookedTo) {
-    if (tableEnd_) noteOddBytes(*tableEnd_, source_.size(), true);
+    if (tableEnd_) lookAtUnreadText(source_.size());
     record_.startsWithByteOrderMark = source_.head().substr(0, 3) == "\xEF\xBB\xBF";
     record_.firstLoneCarriageReturn = source_.firstLoneCarriageReturn();
     record_.end = source_.at(source_.size());

@@ -104,9 +104,10 @@ struct ReadRecord {
     std::size_t variables() const { return taken.size() + valuesBeyond; }
 };
 
-// The decimals of a number text as the number it writes has them: those of
-// its mantissa less its exponent, 0 at the least; 1.5e-3 has 4, 12.5 has 1.
-// A repeat form r*v counts by v.
+// The decimals that a number text carries: the digits after its point; a
+// value in scientific form counts by the number it writes before its
+// exponent, so that -3.992671e-01 (C's %.6e) has 6, like 12.345678.  A
+// repeat form r*v counts by v.
 int decimalsOf(std::string_view text);
 
 // Keeps what the reader tells, with places from the source text, which
@@ -138,6 +139,7 @@ private:
     void noteDecimalComma(Outcome outcome);
     void passText(std::uint64_t from, std::uint64_t to);
     void noteOddBytes(std::uint64_t from, std::uint64_t to, bool carriageReturns);
+    void lookAtUnreadText(std::uint64_t to);
 
     ReadRecord& record_;
     SourceText& source_;
@@ -150,6 +152,7 @@ private:
     std::optional<DecimalComma> pendingComma_;
     std::uint64_t pendingRight_ = 0;
     std::optional<std::uint64_t> tableEnd_;  // where the text after the table begins
+    std::uint64_t unreadLookedAt_ = 0;       // what follows the table is looked at up to here
 };
 
 // Reads the 6858 values of the file on `unit` into `table` node after

@@ -4,6 +4,11 @@
 // and the checker's verdict agrees with that outcome on every file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -282,10 +287,252 @@ TEST_F(CheckerRun, TheTableIsWhatTheProgramHoldsForASpreadsheet) {
                     "1.5381e-5,1.6381e-5,1.7381e-5\r");
 }
 
+// Node n's value v with 9 decimals, between -0.5 and 0.5, g00 1: as the
+// table's values are.
+double modelValue(int node, int value) {
+    if (value == 0) return 1.0;
+    const long k = (static_cast<long>(node) * 7919 + static_cast<long>(value) * 104729) % 999999999;
+    return static_cast<double>(k - 499999999) / 1e9;
+}
+
+// The model's table, each value printed by `format`, blanks between them.
+std::string printedTable(const char* format) {
+    return table([format](int n, const std::vector<std::string>&) {
+        std::vector<std::string> cells;
+        for (int v = 0; v < values; ++v) {
+            char text[64];
+            std::snprintf(text, sizeof text, format, modelValue(n, v));
+            cells.push_back(text);
+        }
+        return joined(cells, " ");
+    });
+}
+
+TEST_F(CheckerRun, TheModelsOwnChecksAreWarnings) {
+    const std::string rounding =
+        "KVR_coeff_00.inp:1:1: note: a sheet saved with the values \"as shown\", C's %.6e, Fortran's "
+        "F12.5 and single precision round so: write the values with all 9 decimals\n";
+    struct Row {
+        std::string name;
+        std::string file;
+        std::string errors;
+    };
+    const std::vector<Row> rows = {
+        {"9 decimals", printedTable("%.9f"), ""},
+        // The errors' sign is not judged: a file may store them negative.
+        {"9 decimals, negative errors", printedTable("%.9f"), ""},
+        {"saved as shown with 4 decimals", printedTable("%.4f"),
+         "KVR_coeff_00.inp:1:1: warning: no value carries more than 4 decimals, where the report "
+         "prints 9: the values were rounded on their way to the file\n" + rounding},
+        {"C's %.6e", printedTable("%.6e"),
+         "KVR_coeff_00.inp:1:1: warning: no value carries more than 6 decimals, where the report "
+         "prints 9: the values were rounded on their way to the file\n" + rounding},
+        {"Fortran's F12.5", printedTable("%12.5f"),
+         "KVR_coeff_00.inp:1:6: warning: no value carries more than 5 decimals, where the report "
+         "prints 9: the values were rounded on their way to the file\n" +
+             std::regex_replace(rounding, std::regex(":1:1:"), ":1:6:")},
+        {"scientific form with 9 decimals", printedTable("%.9E"), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string file = row.file;
+        if (row.name.find("negative") != std::string::npos) {
+            file = table([](int n, const std::vector<std::string>&) {
+                std::vector<std::string> cells;
+                for (int v = 0; v < values; ++v) {
+                    char text[64];
+                    const double x = modelValue(n, v);
+                    std::snprintf(text, sizeof text, "%.9f", v >= 9 ? -std::fabs(x) : x);
+                    cells.push_back(text);
+                }
+                return joined(cells, ",");
+            });
+        }
+        e2e::writeFile(dir, "KVR_coeff_00.inp", file);
+        const e2e::Result checked = check();
+        const std::size_t warnings = row.errors.empty() ? 0 : 1;
+        EXPECT_EQ(checked.errors, row.errors + "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null "
+                                               "values; " + std::to_string(warnings) +
+                                      (warnings == 1 ? " warning\n" : " warnings\n"));
+        EXPECT_EQ(checked.status, row.errors.empty() ? 0 : 1);
+    }
+}
+
+// The checker's own table, made a coefficient file (its header and its
+// epochs left out): its shortest texts write g00 as 1 and small values in
+// scientific form, yet the file carries 9 decimals and is clean.
+TEST_F(CheckerRun, ItsOwnTableReadsBackClean) {
+    e2e::writeFile(dir, "KVR_coeff_00.inp", printedTable("%.9f"));
+    const e2e::Result written = check({"--table"});
+    ASSERT_EQ(written.status, 0) << written.errors;
+    std::istringstream lines(written.output);
+    std::string line, file;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) file += line.substr(line.find(',') + 1) + "\n";
+    EXPECT_NE(file.find("\r\n1,"), std::string::npos);
+    e2e::writeFile(dir, "again.inp", file);
+    const e2e::Result checked = check({"again.inp"});
+    EXPECT_EQ(checked.errors, "again.inp: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n");
+    EXPECT_EQ(checked.status, 0);
+}
+
+TEST_F(CheckerRun, G00IsOneAtEveryNode) {
+    std::string file = table([](int n, std::vector<std::string> cells) {
+        if (n % 30 == 2) cells[0] = "0.999999999";
+        if (n == 381) cells[0] = "-1";
+        return joined(cells, " ");
+    });
+    e2e::writeFile(dir, "KVR_coeff_00.inp", file);
+    const e2e::Result checked = check();
+    EXPECT_EQ(checked.errors,
+              "KVR_coeff_00.inp:2:1: warning: g00 is not 1 at 14 nodes: 5 AD (0.999999999), "
+              "155 AD (0.999999999), 305 AD (0.999999999), 455 AD (0.999999999), 605 AD (0.999999999), "
+              "755 AD (0.999999999), 905 AD (0.999999999), 1055 AD (0.999999999), and 6 more\n"
+              "KVR_coeff_00.inp:2:1: note: the report says that all coefficients are normalized to g00, "
+              "which is then 1 at every node\n"
+              "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n");
+    EXPECT_EQ(checked.status, 1);
+}
+
+// Mistakes in the findings that only their whole text shows.
+TEST_F(CheckerRun, FindingsOfOneKindTheSlashAndTheByteOrderMarkInFull) {
+    const auto nulls = [](int count) {
+        return table([count](int n, std::vector<std::string> cells) {
+            if (n <= count) cells[2] = "";
+            return joined(cells, ",");
+        });
+    };
+    const std::string nullNote =
+        "note: an empty cell, two commas side by side, is a null value: it takes the place of one "
+        "value of the table\n";
+    std::string five;
+    for (int n = 1; n <= 5; ++n) {
+        five += "KVR_coeff_00.inp:" + std::to_string(n) + ":25: warning: a null value: g11 at " +
+                std::to_string(5 * (n - 1)) + " AD keeps 0.0\n";
+        if (n == 1) five += "KVR_coeff_00.inp:1:25: " + nullNote;
+    }
+    struct Row {
+        std::string name;
+        std::string file;
+        std::string errors;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        // Exactly five of a kind: all shown, no note of more.
+        {"five null values", nulls(5),
+         five + "KVR_coeff_00.inp: 6858 values read: 6853 numbers, 5 null values; 5 warnings\n", 1},
+        {"six null values", nulls(6),
+         five + "KVR_coeff_00.inp:6:25: note: 1 more null values from here on are not shown\n"
+                "KVR_coeff_00.inp: 6858 values read: 6852 numbers, 6 null values; 5 warnings\n",
+         1},
+        // Integers with a comma and a blank between them: no decimal comma.
+        {"integer cells after ', '",
+         table([](int, const std::vector<std::string>& cells) {
+             std::vector<std::string> whole(cells.size(), "0");
+             whole[0] = "1";
+             return joined(whole, ", ");
+         }),
+         "KVR_coeff_00.inp:1:1: warning: no value carries more than 0 decimals, where the report "
+         "prints 9: the values were rounded on their way to the file\n"
+         "KVR_coeff_00.inp:1:1: note: a sheet saved with the values \"as shown\", C's %.6e, Fortran's "
+         "F12.5 and single precision round so: write the values with all 9 decimals\n"
+         "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n",
+         1},
+        {"a slash in node 3",
+         table([](int n, const std::vector<std::string>& cells) {
+             return joined(cells, " ") + (n == 3 ? " /" : "");
+         }),
+         "KVR_coeff_00.inp:3:217: warning: a slash ends the reading: the 6804 values from g00 at "
+         "15 AD on keep 0.0\n"
+         "KVR_coeff_00.inp: 6858 values read: 54 numbers, 0 null values, 6804 kept after a slash; "
+         "1 warning\n",
+         1},
+        {"a byte-order mark after the table", table(byBlanks) + "\xEF\xBB\xBF\n",
+         "KVR_coeff_00.inp:382:1: warning: a byte-order mark in text that the program never reads\n"
+         "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n",
+         1},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + table(byBlanks),
+         "KVR_coeff_00.inp:1:1: error: F6103 not a valid number: '\\xEF\\xBB\\xBF1.000000000'\n"
+         "KVR_coeff_00.inp:1:1: note: the file begins with a byte-order mark (bytes EF BB BF), read "
+         "as part of the first value: save the file as plain text without one\n"
+         "KVR_coeff_00.inp: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n",
+         2},
+        {"two bytes of a byte-order mark first", "\xEF\xBB" + table(byBlanks),
+         "KVR_coeff_00.inp:1:1: error: F6103 not a valid number: '\\xEF\\xBB1.000000000'\n"
+         "KVR_coeff_00.inp:1:1: note: byte 0xEF is no ASCII character (such as a degree sign or a "
+         "letter with an accent): the file must hold nothing but the numbers\n"
+         "KVR_coeff_00.inp: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n",
+         2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        e2e::writeFile(dir, "KVR_coeff_00.inp", row.file);
+        const e2e::Result checked = check();
+        EXPECT_EQ(checked.errors, row.errors);
+        EXPECT_EQ(checked.status, row.status);
+    }
+}
+
+// After the table's last value the checker reads on only so far: then it
+// says how far it looked, and counts "at least".
+TEST_F(CheckerRun, ItLooksPastTheTableOnlySoFar) {
+    std::string file = table(byBlanks);
+    const std::string after(2 << 20, ' ');
+    file += "0.5" + after + "0.5\n";
+    e2e::writeFile(dir, "KVR_coeff_00.inp", file);
+    const e2e::Result checked = check();
+    EXPECT_EQ(checked.errors,
+              "KVR_coeff_00.inp:382:1: warning: this line holds 1 values, where the file's lines hold 18\n"
+              "KVR_coeff_00.inp:382:1: warning: at least 1 value after the 6858th is never read: the "
+              "table is 381 nodes of 18 values\n"
+              "KVR_coeff_00.inp:381:205: note: the table's last value, eh22 at 1900 AD, is this one\n"
+              "KVR_coeff_00.inp:382:1048577: note: the checker looked no further than here, 1048576 "
+              "bytes after the table\n"
+              "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; at least 1 value after "
+              "them never read; 2 warnings\n");
+    EXPECT_EQ(checked.status, 1);
+}
+
+// The standard input, named "-", is read as the program reads its file.
+TEST_F(CheckerRun, TheStandardInputIsCheckedAsTheProgramReadsIt) {
+    e2e::Options options;
+    options.arguments = {"-"};
+    const e2e::Result clean = e2e::run(CHECKER, dir, table(byBlanks), e2e::Input::pipe, options);
+    EXPECT_EQ(clean.errors, "<stdin>: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n");
+    EXPECT_EQ(clean.status, 0);
+    const e2e::Result header = e2e::run(CHECKER, dir, "g00 g10\n" + table(byBlanks), e2e::Input::pipe, options);
+    EXPECT_EQ(header.errors,
+              "<stdin>:1:1: error: F6103 not a valid number: 'g00'\n"
+              "<stdin>:1:1: note: this line looks like a header: the file must hold nothing but the numbers\n"
+              "<stdin>: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n");
+    EXPECT_EQ(header.status, 2);
+    options.arguments = {"--table", "-"};
+    const e2e::Result written = e2e::run(CHECKER, dir, table(byBlanks), e2e::Input::pipe, options);
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(std::count(written.output.begin(), written.output.end(), '\n'), nodes + 1);
+}
+
+// A file the user may only read is checked, not refused: the checker opens
+// it for reading only.
+TEST_F(CheckerRun, AFileThatMayOnlyBeReadIsChecked) {
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
+    e2e::writeFile(dir, "KVR_coeff_00.inp", table(byBlanks));
+    ::chmod((dir + "/KVR_coeff_00.inp").c_str(), 0444);
+    e2e::Options options;
+    options.unprivileged = true;
+    const e2e::Result checked = e2e::run(CHECKER, dir, "", e2e::Input::pipe, options);
+    EXPECT_EQ(checked.errors, "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n");
+    EXPECT_EQ(checked.status, 0);
+}
+
 TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result help = check({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table] [FILE]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: coeff_talvorin-7-check [--table [--every YEARS]] [FILE]\n"
+                                "       coeff_talvorin-7-check --fix -o OUT [--force] [FILE]\n",
+                                0),
+              0u)
+        << help.output;
     const e2e::Result version = check({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(std::regex_match(version.output, std::regex("coeff_talvorin-7-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
@@ -293,6 +540,21 @@ TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
     const e2e::Result unknown = check({"--tabel"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.errors.rfind("coeff_talvorin-7-check: error: unknown option '--tabel'\n", 0), 0u);
+    // The options that go together, and those that need a value.
+    for (const auto& [arguments, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--every", "5"}, "--every goes with --table"},
+             {{"--table", "--every"}, "--every needs a value"},
+             {{"--fix"}, "--fix needs -o OUT"},
+             {{"--fix", "-o"}, "-o needs a value"},
+             {{"--fix", "--table", "-o", "x"}, "--fix and --table are one at a time"},
+             {{"-o", "x"}, "-o and --force go with --fix"},
+             {{"--force"}, "-o and --force go with --fix"},
+         }) {
+        const e2e::Result refused = check(arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.output, "");
+        EXPECT_EQ(refused.errors.rfind("coeff_talvorin-7-check: error: " + says, 0), 0u) << refused.errors;
+    }
 }
 
 }  // namespace

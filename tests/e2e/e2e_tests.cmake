@@ -34,16 +34,16 @@ endfunction()
 # WINDOWS_FAULT_PROGRAM: the Windows program whose Win32 calls fail on cue,
 # for the sweep of whole runs with each call failed in turn.
 #
-# CHECKER: the checker of coefficient files.
+# CHECKER: the checker of coefficient files.  WINDOWS: the programs are Windows programs.
 #
 # talvorin_e2e_tests(PROGRAM path CHECKER path LAYER_DRIVER path [DEPENDS target...]
 #                    [PROGRAM_WITHOUT_TRAPS path LAYER_DRIVER_WITHOUT_TRAPS path]
 #                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
 #                    [PROGRAM_WITHOUT_MEMORY path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [NO_OUTSIDE]
-#                    [FAULTS [SANITIZED bool]] [WINDOWS_FAULT_PROGRAM path])
+#                    [FAULTS [SANITIZED bool]] [WINDOWS] [WINDOWS_FAULT_PROGRAM path])
 function(talvorin_e2e_tests)
-  cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS"
+  cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS;WINDOWS"
     "PROGRAM;CHECKER;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
@@ -74,10 +74,19 @@ function(talvorin_e2e_tests)
   # The checker of coefficient files, beside the program it answers for.
   talvorin_e2e_test(checker_e2e_test DEPENDS ${E2E_DEPENDS}
                     DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}")
+  # --fix and --every: no file lost whatever OUT is and whatever fails (the
+  # faults through a tracer, POSIX only), each row of a curve the program's.
+  talvorin_e2e_test(fix_e2e_test DEPENDS ${E2E_DEPENDS}
+                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}"
+                                E2E_FAULT_CASES=$<BOOL:${E2E_FAULTS}>
+                                E2E_WINDOWS_PROGRAMS=$<BOOL:${E2E_WINDOWS}>)
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}
                       DEFINITIONS PROGRAM="${E2E_PROGRAM}" SANITIZED_PROGRAM=$<BOOL:${E2E_SANITIZED}>)
+    # The checker on FIFOs, /dev/stdin, /dev/zero, a huge file, and its table lost.
+    talvorin_e2e_test(checker_streams_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}")
   endif()
   if(E2E_WINDOWS_FAULT_PROGRAM)
     talvorin_e2e_test(windows_sweep_e2e_test DEPENDS ${E2E_DEPENDS}
