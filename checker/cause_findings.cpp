@@ -10,6 +10,23 @@ bool contentOnly(CauseKind kind) {
     return kind == CauseKind::notANumber || kind == CauseKind::emptyCell || kind == CauseKind::valueCount;
 }
 
+// A value text between apostrophes, bytes that cannot be shown as \xNN.
+std::string quoted(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string shown = "'";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
 bool programStops(const ReadRecord& record) {
     return record.failure && record.failure->variable < tableSize;
 }
@@ -23,22 +40,23 @@ Note outcomeNote(const ReadRecord& record, const Place& cause) {
     const ReadFailure& failure = *record.failure;
     std::string text = "the program stops here, at value " + std::to_string(failure.variable + 1) +
                        " of 6858: F" + std::to_string(failure.errorNumber) + " " + failure.phrase;
-    if (!failure.text.empty()) text += ": '" + failure.text + "'";
+    if (!failure.text.empty()) text += ": " + quoted(failure.text);
     return {failure.place, std::move(text)};
 }
 
 }  // namespace
 
-bool completeSample(ReadingSystem& reading, platform::FileHandle handle, const SourceText& source) {
-    if (source.sample().size() >= SourceText::sampleMost) return false;
-    if (reading.boundMet()) return false;
+bool completeSample(ReadingSystem& reading, platform::FileHandle handle, const SourceText& source,
+                    bool readOn) {
+    if (reading.endMet()) return source.sample().size() < SourceText::sampleMost;
+    if (!readOn || source.sample().size() >= SourceText::sampleMost || reading.boundMet()) return false;
     reading.lookBeyond(source.size(), SourceText::sampleMost - source.sample().size());
     char block[65536];
     for (;;) {
         const std::uint64_t at = source.size();
         std::size_t count = 0;
         if (reading.readAt(handle, at, block, sizeof block, count) != platform::Failure::none) return false;
-        if (count == 0) return !reading.boundMet() && source.sample().size() < SourceText::sampleMost;
+        if (count == 0) return reading.endMet() && source.sample().size() < SourceText::sampleMost;
     }
 }
 

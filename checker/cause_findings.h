@@ -20,9 +20,12 @@ namespace checker {
 // The first bytes of the file, as far as SourceText::sampleMost, for the
 // layout: what the unit read, and where the reading ended before the data
 // did (the program stopped early), the rest read on through `reading`,
-// which stops where a FIFO's next read could wait.  True where the sample
-// is the whole file.
-bool completeSample(ReadingSystem& reading, platform::FileHandle handle, const SourceText& source);
+// which stops after a short read, where a FIFO's next read could wait.
+// True where the sample is the whole file: a read met its end.  The
+// standard input is not read on (`readOn` false): what the program left
+// unread there is left for whoever reads it next.
+bool completeSample(ReadingSystem& reading, platform::FileHandle handle, const SourceText& source,
+                    bool readOn);
 
 // True where the layout's causes stand in place of the reader's findings:
 // the export departs from a coefficient file in its layout.  A cell that

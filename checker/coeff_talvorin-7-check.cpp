@@ -146,9 +146,9 @@ void Check::finish() {
     watcher_.finish(reading.boundMet() ? std::optional<std::uint64_t>(reading.lookedTo()) : std::nullopt);
     // The export's layout, from the file's first bytes, read on where the
     // program stopped early.
-    const bool whole = completeSample(reading, handle_, source);
-    const MendResult layout = whole ? mendExport(source.sample()) : MendResult{};
-    const std::vector<Finding> findings = findingsWithCauses(layout, record_, table_, shownName_);
+    const bool whole = completeSample(reading, handle_, source, !options_.standardInput());
+    const MendResult layout = layoutOf(source.sample(), whole);
+    const std::vector<Finding> findings = findingsWithCauses(layout, record_, table_, options_.file);
     int status = exitStatus(findings);
     // The findings are the answer: lost, they leave nothing to go by.
     if (write(platform::Stream::error, findingsText(shownName_, findings, record_)) != platform::Failure::none) {

@@ -285,7 +285,7 @@ struct Row {
 
 class Analysis {
 public:
-    explicit Analysis(std::string_view bytes) : bytes_(bytes) {}
+    Analysis(std::string_view bytes, bool whole) : bytes_(bytes), whole_(whole) {}
     MendResult run();
 
 private:
@@ -317,6 +317,7 @@ private:
     void takeValues();
 
     std::string_view bytes_;
+    bool whole_;
     MendResult result_;
     Separator separator_ = Separator::blanks;
     std::size_t columnShift_ = 0;  // a byte-order mark's bytes on line 1
@@ -505,7 +506,7 @@ void Analysis::dropEmptyColumns() {
 // the nodes' order.
 void Analysis::dropFirstColumns() {
     for (int pass = 0; pass < 2 && !refused(); ++pass) {
-        if (rows_.size() != nodeCount) return;
+        if (whole_ ? rows_.size() != nodeCount : rows_.size() < 2 || rows_.size() > nodeCount) return;
         const std::size_t width = rows_.front().cells.size();
         if (width <= valuesPerNode ||
             !std::all_of(rows_.begin(), rows_.end(), [width](const Row& r) { return r.cells.size() == width; })) {
@@ -521,7 +522,7 @@ void Analysis::dropFirstColumns() {
         long start = first[0], step = first[1] - first[0];
         const bool known = (start == 0 && (step == 1 || step == yearsPerNode)) || (start == 1 && step == 1);
         std::size_t wrong = known ? nodeCount : 0;
-        for (std::size_t i = 0; known && i < nodeCount; ++i) {
+        for (std::size_t i = 0; known && i < rows_.size(); ++i) {
             if (first[i] != start + step * static_cast<long>(i)) {
                 wrong = i;
                 break;
@@ -706,7 +707,8 @@ MendResult Analysis::run() {
         std::string& text = decoded.text;
         for (std::size_t at = 0; (at = text.find(unicodeMinus, at)) != std::string::npos;) text.replace(at, 3, "-");
     }
-    const std::vector<Line> lines = linesOf(decoded.text, loneCr);
+    std::vector<Line> lines = linesOf(decoded.text, loneCr);
+    if (!whole_ && !lines.empty()) lines.pop_back();  // perhaps cut
     if (loneCr) {
         add(CauseKind::carriageReturns, loneCr->first, loneCr->second,
             "the lines end in a carriage return alone (as old Mac programs save them): the program "
@@ -755,7 +757,11 @@ MendResult Analysis::run() {
         dropFirstColumns();
         if (!refused()) takeValues();
     }
-    if (!refused() && values_.size() != tableValues) {
+    if (!whole_) {
+        result_.causes.erase(std::remove_if(result_.causes.begin(), result_.causes.end(),
+                                            [](const LayoutCause& c) { return c.kind == CauseKind::valueCount; }),
+                             result_.causes.end());
+    } else if (!refused() && values_.size() != tableValues) {
         std::size_t line = rows_.empty() ? 1 : rows_.back().line, column = 1;
         if (values_.size() > tableValues) {
             std::size_t index = 0;
@@ -776,7 +782,7 @@ MendResult Analysis::run() {
     std::stable_sort(result_.causes.begin(), result_.causes.end(), [](const LayoutCause& a, const LayoutCause& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    if (refused()) return std::move(result_);
+    if (refused() || !whole_) return std::move(result_);
     for (std::size_t i = 0; i < values_.size(); ++i) {
         result_.text += values_[i];
         result_.text += (i + 1) % valuesPerNode == 0 ? "\r\n" : " ";
@@ -806,6 +812,8 @@ const LayoutCause* MendResult::refusal() const {
     return nullptr;
 }
 
-MendResult mendExport(std::string_view bytes) { return Analysis(bytes).run(); }
+MendResult mendExport(std::string_view bytes) { return Analysis(bytes, true).run(); }
+
+MendResult layoutOf(std::string_view bytes, bool whole) { return Analysis(bytes, whole).run(); }
 
 }  // namespace checker

@@ -80,4 +80,9 @@ bool refuses(CauseKind kind);
 // The analysis of an export's bytes, whole.  Never throws for any bytes.
 MendResult mendExport(std::string_view bytes);
 
+// The causes of an export of which `bytes` may be only the beginning
+// (`whole` false): then its last line, perhaps cut, is left out, the count
+// of values is not judged and no text is made.
+MendResult layoutOf(std::string_view bytes, bool whole);
+
 }  // namespace checker

@@ -20,6 +20,7 @@ platform::Failure ReadingSystem::readAt(platform::FileHandle handle, std::uint64
         failure = native_.readAt(handle, position, buffer, size, count);
     }
     lastReadShort_ = count < size;
+    endMet_ = endMet_ || (count == 0 && size > 0 && failure == platform::Failure::none);
     source_.received(position, buffer, count);
     return failure;
 }

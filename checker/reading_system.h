@@ -34,6 +34,8 @@ public:
     }
     // The bound was met: the file may go on after lookedTo().
     bool boundMet() const { return boundMet_; }
+    // A read of the watched file gave nothing: its data ended there.
+    bool endMet() const { return endMet_; }
     std::uint64_t lookedTo() const { return lookedTo_; }
 
     // --- The native system, but for the reads of the watched file -------
@@ -96,6 +98,7 @@ private:
     bool looking_ = false;
     bool lastReadShort_ = false;
     bool boundMet_ = false;
+    bool endMet_ = false;
     std::uint64_t lookedTo_ = 0;
 };
 

@@ -452,9 +452,14 @@ TEST_F(CheckerRun, FindingsOfOneKindTheSlashAndTheByteOrderMarkInFull) {
          "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 1 warning\n",
          1},
         {"a byte-order mark first", "\xEF\xBB\xBF" + table(byBlanks),
-         "KVR_coeff_00.inp:1:1: error: F6103 not a valid number: '\\xEF\\xBB\\xBF1.000000000'\n"
-         "KVR_coeff_00.inp:1:1: note: the file begins with a byte-order mark (bytes EF BB BF), read "
-         "as part of the first value: save the file as plain text without one\n"
+         "KVR_coeff_00.inp:1:1: error: the file begins with a byte-order mark (bytes EF BB BF), which "
+         "the program reads as part of the first value\n"
+         "KVR_coeff_00.inp:1:1: note: in the exporting tool: save it as UTF-8 without a byte-order "
+         "mark, or as ASCII\n"
+         "KVR_coeff_00.inp:1:1: note: the program stops here, at value 1 of 6858: F6103 not a valid "
+         "number: '\\xEF\\xBB\\xBF1.000000000'\n"
+         "KVR_coeff_00.inp:1:1: note: coeff_talvorin-7-check --fix -o KVR_coeff_00.inp KVR_coeff_00.inp "
+         "writes the table as a clean coefficient file\n"
          "KVR_coeff_00.inp: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n",
          2},
         {"two bytes of a byte-order mark first", "\xEF\xBB" + table(byBlanks),
@@ -482,14 +487,13 @@ TEST_F(CheckerRun, ItLooksPastTheTableOnlySoFar) {
     e2e::writeFile(dir, "KVR_coeff_00.inp", file);
     const e2e::Result checked = check();
     EXPECT_EQ(checked.errors,
-              "KVR_coeff_00.inp:382:1: warning: this line holds 1 values, where the file's lines hold 18\n"
               "KVR_coeff_00.inp:382:1: warning: at least 1 value after the 6858th is never read: the "
               "table is 381 nodes of 18 values\n"
               "KVR_coeff_00.inp:381:205: note: the table's last value, eh22 at 1900 AD, is this one\n"
               "KVR_coeff_00.inp:382:1048577: note: the checker looked no further than here, 1048576 "
               "bytes after the table\n"
               "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; at least 1 value after "
-              "them never read; 2 warnings\n");
+              "them never read; 1 warning\n");
     EXPECT_EQ(checked.status, 1);
 }
 
@@ -502,8 +506,13 @@ TEST_F(CheckerRun, TheStandardInputIsCheckedAsTheProgramReadsIt) {
     EXPECT_EQ(clean.status, 0);
     const e2e::Result header = e2e::run(CHECKER, dir, "g00 g10\n" + table(byBlanks), e2e::Input::pipe, options);
     EXPECT_EQ(header.errors,
-              "<stdin>:1:1: error: F6103 not a valid number: 'g00'\n"
-              "<stdin>:1:1: note: this line looks like a header: the file must hold nothing but the numbers\n"
+              "<stdin>:1:1: error: a header row ('g00'): the program takes the first name for a value and stops\n"
+              "<stdin>:1:1: note: in the exporting tool: leave the header out when saving: in Calc, delete "
+              "the row; in pandas, to_csv(index=False, header=False); in R, write.table(x, row.names=FALSE, "
+              "col.names=FALSE)\n"
+              "<stdin>:1:1: note: the program stops here, at value 1 of 6858: F6103 not a valid number: 'g00'\n"
+              "<stdin>:1:1: note: coeff_talvorin-7-check --fix -o KVR_coeff_00.inp - writes the table as a "
+              "clean coefficient file\n"
               "<stdin>: the program stops at value 1 of 6858, g00 at 0 AD; 1 error\n");
     EXPECT_EQ(header.status, 2);
     options.arguments = {"--table", "-"};
