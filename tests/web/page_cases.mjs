@@ -253,7 +253,9 @@ export function shownFindings() {
     legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
     inputFile: input.files.length === 0 ? null : input.files[0].name,
     width: window.innerWidth,
-    firstFinding: first === null ? null : { bottom: first.getBoundingClientRect().bottom, viewport: window.innerHeight },
+    // The first finding's own words (its label, the line it begins with).
+    firstFinding: first === null ? null
+      : { bottom: first.querySelector("strong").getBoundingClientRect().bottom, viewport: window.innerHeight },
     summary: document.getElementById("findings-summary").textContent,
     cleanSays: document.getElementById("clean-copy").hidden ? null : document.getElementById("clean-copy-says").textContent,
     state: document.getElementById("findings").dataset.state,
