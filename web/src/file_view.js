@@ -1,8 +1,9 @@
 // What the page shows of the coefficient file and of the last run beside
-// the terminal: the checker's findings on the file, the plot of its nine
-// series as the program reads them, the last run's report as text with how
-// the run ended, and the notice for a decimal comma in the typed epoch.
-// When a file is checked is check_schedule.js's.
+// the terminal: the checker's findings on the file, the clean copy it can
+// make of it (or why it cannot), the plot of its nine series as the
+// program reads them and the whole curve to download, the last run's
+// report as text with how the run ended, and the notice for a decimal
+// comma in the typed epoch.  When a file is checked is check_schedule.js's.
 import { Check } from "./checker_run.js";
 import { CheckSchedule } from "./check_schedule.js";
 import { element } from "./dom.js";
@@ -198,6 +199,7 @@ export class FileView {
     }));
     parts.check.textContent = fix.check === null ? "" : cleanCheckText(fix.check);
     parts.run.hidden = false;
+    parts.download.download = CLEAN_FILE;
     this.offer(parts.download, fix.clean, "application/octet-stream");
     parts.section.hidden = false;
   }
