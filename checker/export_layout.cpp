@@ -691,10 +691,13 @@ void Analysis::takeValues() {
 }
 
 MendResult Analysis::run() {
-    if (bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    const bool zip = bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+    const bool compound = bytes_.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (zip || compound) {
         add(CauseKind::workbook, 1, 1,
-            "a workbook (an .xlsx or .ods file, which is a ZIP archive), not text: the program reads "
-            "its bytes as text and stops",
+            std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
+                            : "a workbook (an .xls file of the old binary format)") +
+                ", not text: the program reads its bytes as text and stops",
             "save the sheet as text: File > Save As, \"Text CSV\", with a point as the decimal "
             "separator, or in Gnumeric ssconvert sheet.xlsx export.csv");
         return std::move(result_);
@@ -734,8 +737,8 @@ MendResult Analysis::run() {
         const std::size_t hash = line->text.find_first_not_of(" \t");
         if (line->text[hash] == '#') {
             add(CauseKind::commentRow, line->number, hash + 1,
-                "a row that begins with '#' ('" + std::string(line->text.substr(hash, 20)) +
-                    "...'), as numpy's savetxt writes a header: the program takes it for a value and stops",
+                "a '#' comment row ('" + std::string(line->text.substr(hash, 20)) +
+                    "...'), as numpy's savetxt writes a header row: the program takes it for a value and stops",
                 "in numpy, savetxt(fname, x, fmt='%.9f') without a header", "the '#' rows dropped");
             continue;
         }

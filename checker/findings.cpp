@@ -1,5 +1,7 @@
 #include "checker/findings.h"
 
+#include "checker/table_precision.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -263,8 +265,31 @@ void addUnnormalizedNodes(const ReadRecord& record, const talvorin::CoefficientT
 }
 
 // The file's precision, judged over the whole file: the most decimals that any value carries.
-void addRoundedValues(const ReadRecord& record, std::vector<Finding>& out) {
-    if (!record.mostDecimals || *record.mostDecimals >= reportDecimals) return;
+// Where each value still shows 9 decimals, its significant digits or its
+// single precision may give the rounding away (checker/table_precision.h).
+void addRoundedDigits(const ReadRecord& record, const talvorin::CoefficientTable& table,
+                      std::vector<Finding>& out) {
+    const std::optional<TableRounding> rounding = roundingOf(table);
+    if (!rounding || record.taken.empty()) return;
+    const Place at = record.taken.front().place;
+    out.push_back({at, Kind::warning,
+                   rounding->singlePrecision
+                       ? "every value is a single-precision number's, which holds about 7 significant "
+                         "digits: the values were rounded on their way to the file"
+                       : "no value of 0.01 or more carries more than " +
+                             counted(static_cast<std::size_t>(rounding->decimals), "decimal", "decimals") +
+                             ", where the report prints " + std::to_string(reportDecimals) +
+                             ": the values were rounded on their way to the file",
+                   {{at, "C's %.6e and single precision round so: write the values with all " +
+                             std::to_string(reportDecimals) + " decimals (%.9f), in double precision"}}});
+}
+
+void addRoundedValues(const ReadRecord& record, const talvorin::CoefficientTable& table,
+                      std::vector<Finding>& out) {
+    if (!record.mostDecimals || *record.mostDecimals >= reportDecimals) {
+        addRoundedDigits(record, table, out);
+        return;
+    }
     const int most = *record.mostDecimals;
     out.push_back({record.mostDecimalsAt, Kind::warning,
                    "no value carries more than " + counted(static_cast<std::size_t>(most), "decimal", "decimals") +
@@ -342,7 +367,7 @@ std::vector<Finding> findingsOf(const ReadRecord& record, const talvorin::Coeffi
         // laid out: where the reading went wrong, they would only repeat it.
         if (findings.empty()) {
             addUnnormalizedNodes(record, table, findings);
-            addRoundedValues(record, findings);
+            addRoundedValues(record, table, findings);
         }
     }
     addUnreadText(record, findings);

@@ -218,6 +218,8 @@ TEST(ExportLayout, NoBytesMakeItFailAndAnythingButTextIsRefused) {
     const checker::MendResult zip = checker::mendExport(std::string("PK\x03\x04\x14\0\0\0", 8));
     EXPECT_EQ(causesOf(zip), (std::vector<Seen>{{CauseKind::workbook, 1, 1}}));
     EXPECT_FALSE(zip.mended());
+    const checker::MendResult xls = checker::mendExport(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
+    EXPECT_EQ(causesOf(xls), (std::vector<Seen>{{CauseKind::workbook, 1, 1}}));
     // Every byte value, odd lengths, unclosed quotes, lone surrogates.
     std::string bytes;
     for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);

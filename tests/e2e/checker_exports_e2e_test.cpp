@@ -5,6 +5,7 @@
 // finding (line, column and cause) and every cause the manifest names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -48,13 +50,13 @@ std::vector<Export> manifest() {
 const std::map<std::string, std::string>& causePatterns() {
     static const std::map<std::string, std::string> patterns = {
         {"decimal-comma", "a decimal comma|as the decimal separator"},
-        {"decimal-comma-quoted", "a decimal comma \\('[^']*'\\), each number in quotes"},
+        {"decimal-comma-quoted", "a decimal comma \\('[^']*'\\)"},
         {"decimal-comma-scientific", "a decimal comma \\('[0-9-]+,[0-9]+E[+-][0-9]+'\\)"},
         {"semicolon", "semicolons between the values"},
         {"header", "header row"},
         {"quoted-header", "header row of names in quotes|R's header row"},
         {"column-number-header", "a header row of column numbers \\(0, 1, \\.\\.\\., 17\\)"},
-        {"comment-header", "a row that begins with '#'"},
+        {"comment-header", "a '#' comment row"},
         {"title", "a title row"},
         {"epoch-column", "an epoch column \\(0, 5, \\.\\.\\., 1900\\)"},
         {"index-column", "an index column \\(0 to 380\\)|a column of row names \\(1 to 381\\)"},
@@ -69,8 +71,8 @@ const std::map<std::string, std::string>& causePatterns() {
         {"quoted-numbers", "numbers in quotes"},
         {"unicode-minus", "a minus sign U\\+2212"},
         {"fields-run-together", "fields run together"},
-        {"rounded", "no value carries more than [0-9] decimals"},
-        {"single-precision", "no value carries more than [0-9] decimals"},
+        {"rounded", "no value (of 0.01 or more )?carries more than [0-9] decimals|single-precision"},
+        {"single-precision", "single-precision"},
     };
     return patterns;
 }
@@ -96,7 +98,9 @@ const std::map<std::string, std::pair<std::string, std::string>>& firstFindings(
         {"calc-en-title.csv", {"1:1", "title"}},
         {"calc-en-epoch.csv", {"1:1", "epoch-column"}},
         {"calc-en-4dec-shown.csv", {"1:1", "rounded"}},
-        {"calc-en-sci.csv", {"101:77", "rounded"}},
+        {"calc-en-sci.csv", {"1:1", "rounded"}},
+        {"numpy-6e.txt", {"1:1", "rounded"}},
+        {"pandas-float32.csv", {"1:1", "single-precision"}},
         {"calc-en-unicode.txt", {"1:1", "utf16le-bom"}},
         {"calc-en.xlsx", {"1:1", "workbook"}},
         {"gnumeric-de-comma.csv", {"1:6", "decimal-comma-quoted"}},
@@ -199,8 +203,10 @@ TEST_F(CheckerExports, EachExportsFirstFindingIsItsCauseAndTheStatusIsTheProgram
             EXPECT_EQ(first, firstFindings().end());
             continue;
         }
-        ASSERT_NE(first, firstFindings().end());
-        ASSERT_FALSE(findings.empty()) << checked.errors;
+        if (first == firstFindings().end() || findings.empty()) {
+            ADD_FAILURE() << "no first finding known or found\n" << checked.errors;
+            continue;
+        }
         const std::string kind = stops ? "error" : "warning";
         EXPECT_EQ(findings.front().substr(0, findings.front().find(": ") + kind.size() + 4),
                   first->second.first + ": " + kind + ": ")
@@ -210,12 +216,10 @@ TEST_F(CheckerExports, EachExportsFirstFindingIsItsCauseAndTheStatusIsTheProgram
             << findings.front();
         // Every cause the manifest names is named; a rounding only where
         // nothing else went wrong, since a file read wrong has no precision of its own.
+        const auto rounding = [](const std::string& cause) { return cause == "rounded" || cause == "single-precision"; };
+        const bool roundedOnly = std::all_of(e.causes.begin(), e.causes.end(), rounding);
         for (const std::string& cause : e.causes) {
-            if ((cause == "rounded" || cause == "single-precision") && e.causes.size() > 1 &&
-                !has(e.causes, "unicode-minus")) {
-                continue;
-            }
-            if (cause == "rounded" && has(e.causes, "unicode-minus")) continue;
+            if (rounding(cause) && !roundedOnly) continue;
             EXPECT_TRUE(std::regex_search(checked.errors, std::regex(causePatterns().at(cause))))
                 << cause << "\n" << checked.errors;
         }
@@ -225,6 +229,53 @@ TEST_F(CheckerExports, EachExportsFirstFindingIsItsCauseAndTheStatusIsTheProgram
             EXPECT_EQ(checked.errors.find("without quotes"), std::string::npos) << checked.errors;
         }
         EXPECT_EQ(e2e::readFile(dir, e.file), bytes);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The exports --fix refuses, and what it says first.
+const std::map<std::string, std::string>& refusedExports() {
+    static const std::map<std::string, std::string> refused = {
+        {"calc-de.ods", "a workbook"},
+        {"calc-en.xlsx", "a workbook"},
+        {"fortran-f12.9.txt", "fields run together"},
+        {"gnumeric-de-comma-noquote.csv", "commas both between the values and as the decimal separator"},
+    };
+    return refused;
+}
+
+TEST_F(CheckerExports, FixGivesTheDemosReportFromEachExportItCanMendAndWritesNothingElse) {
+    std::string demoReport;
+    ASSERT_EQ(runProgram(e2e::readFile(DEMO_DIR, "KVR_coeff_00.inp"), demoReport).status, 0);
+    for (const Export& e : manifest()) {
+        SCOPED_TRACE(e.file);
+        const std::string bytes = exportBytes(e.file);
+        e2e::removeDirectory(dir);
+        dir = e2e::makeDirectory();
+        e2e::writeFile(dir, e.file, bytes);
+        const e2e::Result fixed = check({"--fix", "-o", "KVR_coeff_00.inp", e.file});
+        EXPECT_EQ(e2e::readFile(dir, e.file), bytes);
+        const auto refused = refusedExports().find(e.file);
+        if (refused != refusedExports().end()) {
+            EXPECT_EQ(fixed.status, 2) << fixed.errors;
+            EXPECT_EQ(fixed.errors.rfind(e.file + ":", 0), 0u) << fixed.errors;
+            EXPECT_NE(fixed.errors.find(": error: " + refused->second), std::string::npos) << fixed.errors;
+            EXPECT_FALSE(support::fileExists(dir + "/KVR_coeff_00.inp"));
+            continue;
+        }
+        const bool rounded = has(e.causes, "rounded") || has(e.causes, "single-precision");
+        EXPECT_EQ(fixed.status, rounded ? 1 : 0) << fixed.errors;
+        // The program's report on the clean file is the demo's, unless the
+        // export rounded the values.
+        const e2e::Result program = e2e::run(PROGRAM, dir, "1500\n", e2e::Input::pipe);
+        EXPECT_EQ(program.status, 0) << program.errors;
+        EXPECT_EQ(e2e::readFile(dir, "coeff_talvorin-7.dat") == demoReport, !rounded);
+        // And the checker finds the clean file clean, or rounded only.
+        const e2e::Result checked = check({"KVR_coeff_00.inp"});
+        EXPECT_EQ(checked.status, rounded ? 1 : 0) << checked.errors;
     }
 }
 

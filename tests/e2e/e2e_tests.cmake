@@ -32,7 +32,8 @@ endfunction()
 # leaves out what acts on the process from outside (a tracer, a limit,
 # another user), for programs that run inside another process (Node.js).
 # WINDOWS_FAULT_PROGRAM: the Windows program whose Win32 calls fail on cue,
-# for the sweep of whole runs with each call failed in turn.
+# for the sweep of whole runs with each call failed in turn;
+# WINDOWS_FAULT_CHECKER: the checker so, for the faults of --fix.
 #
 # CHECKER: the checker of coefficient files.  WINDOWS: the programs are Windows programs.
 #
@@ -41,10 +42,11 @@ endfunction()
 #                    [PROGRAM_WITHOUT_FLAGS path LAYER_DRIVER_WITHOUT_FLAGS path]
 #                    [PROGRAM_WITHOUT_MEMORY path]
 #                    [LAUNCHER command [UNPRIVILEGED_LAUNCHER command]] [NO_TERMINAL] [NO_OUTSIDE]
-#                    [FAULTS [SANITIZED bool]] [WINDOWS] [WINDOWS_FAULT_PROGRAM path])
+#                    [FAULTS [SANITIZED bool]] [WINDOWS]
+#                    [WINDOWS_FAULT_PROGRAM path [WINDOWS_FAULT_CHECKER path]])
 function(talvorin_e2e_tests)
   cmake_parse_arguments(E2E "NO_TERMINAL;NO_OUTSIDE;FAULTS;WINDOWS"
-    "PROGRAM;CHECKER;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM"
+    "PROGRAM;CHECKER;LAYER_DRIVER;PROGRAM_WITHOUT_TRAPS;LAYER_DRIVER_WITHOUT_TRAPS;PROGRAM_WITHOUT_FLAGS;LAYER_DRIVER_WITHOUT_FLAGS;PROGRAM_WITHOUT_MEMORY;LAUNCHER;UNPRIVILEGED_LAUNCHER;SANITIZED;WINDOWS_FAULT_PROGRAM;WINDOWS_FAULT_CHECKER"
     "DEPENDS" ${ARGN})
   if(E2E_NO_TERMINAL)
     set(terminal 0)
@@ -76,10 +78,27 @@ function(talvorin_e2e_tests)
                     DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}")
   # --fix and --every: no file lost whatever OUT is and whatever fails (the
   # faults through a tracer, POSIX only), each row of a curve the program's.
-  talvorin_e2e_test(fix_e2e_test DEPENDS ${E2E_DEPENDS}
-                    DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}"
-                                E2E_FAULT_CASES=$<BOOL:${E2E_FAULTS}>
-                                E2E_WINDOWS_PROGRAMS=$<BOOL:${E2E_WINDOWS}>)
+  # Under Wine the faults come through a checker whose calls fail on cue.
+  set(fix_definitions PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}" E2E_FAULT_CASES=$<BOOL:${E2E_FAULTS}>
+                      E2E_WINDOWS_PROGRAMS=$<BOOL:${E2E_WINDOWS}>)
+  if(E2E_WINDOWS_FAULT_CHECKER)
+    list(APPEND fix_definitions FAULT_CHECKER="${E2E_WINDOWS_FAULT_CHECKER}")
+  endif()
+  talvorin_e2e_test(fix_e2e_test DEPENDS ${E2E_DEPENDS} DEFINITIONS ${fix_definitions})
+  # The checker and --fix on real exports of the demo table, as their tools
+  # wrote them (tests/checker/exports/), unpacked into the build.
+  set(exports_source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../checker/exports)
+  if(EXISTS ${exports_source}/exports.tar.xz)
+    set(exports_dir ${CMAKE_CURRENT_BINARY_DIR}/checker_exports)
+    file(REMOVE_RECURSE ${exports_dir})
+    file(ARCHIVE_EXTRACT INPUT ${exports_source}/exports.tar.xz DESTINATION ${exports_dir})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${exports_source}/exports.tar.xz ${exports_source}/MANIFEST.tsv)
+    talvorin_e2e_test(checker_exports_e2e_test DEPENDS ${E2E_DEPENDS}
+                      DEFINITIONS PROGRAM="${E2E_PROGRAM}" CHECKER="${E2E_CHECKER}"
+                                  EXPORTS_DIR="${exports_dir}" EXPORTS_MANIFEST="${exports_source}/MANIFEST.tsv"
+                                  DEMO_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../demo")
+  endif()
   if(E2E_FAULTS)
     # FIFOs, closed descriptors, limits, non-blocking pipes, interrupted calls.
     talvorin_e2e_test(faults_e2e_test DEPENDS ${E2E_DEPENDS}

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -160,6 +162,7 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
     const auto rounded = [](std::string c) { return c.substr(0, c.find('.') + 5); };
     const auto comma = [](std::string c) { return c.replace(c.find('.'), 1, ","); };
     const std::vector<Written> cases = {
+        {"the clean layout itself", clean, 0, clean},
         {"a clean file, LF line ends", table(" ", "\n", asIs), 0, clean},
         {"a clean file, tabs", table("\t", "\r\n", asIs), 0, clean},
         {"semicolons and decimal commas", table(";", "\n", comma), 0, clean},
@@ -186,18 +189,23 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         }
         EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), c.expected);
         EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
-        const bool copy = c.exportText == clean || (c.status == 0 && lines.size() == 1);
         EXPECT_EQ(lines.back().substr(0, 48), "export.csv: wrote KVR_coeff_00.inp, 381 lines of");
-        // Each cause mended is a note at its place, in the checker's form.
-        if (c.status == 0 && !copy) {
-            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-                EXPECT_TRUE(std::regex_match(lines[i], std::regex("export\\.csv:[0-9]+:[0-9]+: note: fixed: .*")))
-                    << lines[i];
-            }
+        if (c.exportText == clean) {
+            EXPECT_EQ(fixed.errors, "export.csv: wrote KVR_coeff_00.inp, 381 lines of 18 values, a copy of a clean file\n");
         }
-        // The program's report from what was written is the report from the clean table.
-        const std::string fromFix = e2e::readFile(dir, "KVR_coeff_00.inp");
-        EXPECT_EQ(report(fromFix, "1234.5"), report(c.expected, "1234.5"));
+        // Each cause mended is a note at its place, in the checker's form;
+        // what no fix can mend is a finding on the file written.
+        const std::regex mended("export\\.csv:[0-9]+:[0-9]+: note: fixed: .*");
+        const std::regex kept("KVR_coeff_00\\.inp:[0-9]+:[0-9]+: (warning|note): .*");
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(lines[i], mended) || (c.status == 1 && std::regex_match(lines[i], kept)))
+                << lines[i];
+        }
+        // The program's report from what was written is the clean table's,
+        // but where the values were rounded on their way.
+        const std::string fromFix = report(e2e::readFile(dir, "KVR_coeff_00.inp"), "1234.5");
+        if (c.status == 0) EXPECT_EQ(fromFix, report(clean, "1234.5"));
+        else EXPECT_NE(fromFix, report(clean, "1234.5"));
     }
 }
 
@@ -251,6 +259,61 @@ TEST_F(FixRun, ALostWriteToTheStandardOutputIsStatus2) {
     const e2e::Result fixed = check({"--fix", "-o", "-", "export.csv"}, options);
     EXPECT_EQ(fixed.status, 2);
     EXPECT_EQ(linesOf(fixed.errors).back().substr(0, 56), "<stdout>: error: the clean file could not be written who");
+}
+#endif
+
+#ifdef FAULT_CHECKER
+// The Windows checker whose Win32 calls fail on cue
+// (tests/e2e/windows_fault_calls.cpp): a run with every call logged finds
+// the calls on the new file beside OUT; each is then failed in a run of
+// its own.
+TEST_F(FixRun, AFailingWin32WriteCloseOrMoveLeavesOutAsItWasAndNoNewFile) {
+    const std::string exportText = table(";", "\n", asIs);
+    const std::string older = "an older coefficient file\n";
+    const std::string temporary = "KVR_coeff_00.inp.fix.tmp";
+    const auto fresh = [&] {
+        e2e::removeDirectory(dir);
+        dir = e2e::makeDirectory();
+        e2e::writeFile(dir, "export.csv", exportText);
+        e2e::writeFile(dir, "KVR_coeff_00.inp", older);
+    };
+    const auto runWith = [&](const std::vector<std::string>& environment) {
+        e2e::Options options;
+        options.timeoutSeconds = 120;
+        options.launcher = {"env"};
+        options.launcher.insert(options.launcher.end(), environment.begin(), environment.end());
+        options.arguments = {"--fix", "--force", "-o", "KVR_coeff_00.inp", "export.csv"};
+        return e2e::run(FAULT_CHECKER, dir, "", e2e::Input::pipe, options);
+    };
+    fresh();
+    ASSERT_EQ(runWith({"TALVORIN_CALL_LOG=calls.log"}).status, 0);
+    // Each call's occurrence among the calls of its name, where it is on the new file.
+    std::vector<std::pair<std::string, int>> cues;
+    std::istringstream log(e2e::readFile(dir, "calls.log"));
+    std::map<std::string, int> occurrences;
+    std::string call, target, bytes;
+    while (log >> call >> target >> bytes) {
+        const int occurrence = ++occurrences[call];
+        if (target == temporary && (call == "WriteFile" || call == "CloseHandle" || call == "MoveFileEx")) {
+            cues.push_back({call, occurrence});
+        }
+    }
+    for (const std::string wanted : {"WriteFile", "CloseHandle", "MoveFileEx"}) {
+        EXPECT_TRUE(std::any_of(cues.begin(), cues.end(), [&](const auto& cue) { return cue.first == wanted; }))
+            << wanted << " on the new file is not in the log";
+    }
+    for (const auto& [name, occurrence] : cues) {
+        const std::string code = name == "WriteFile" ? "112" : name == "CloseHandle" ? "1117" : "5";
+        const std::string fault = name + " " + std::to_string(occurrence) + " " + code;
+        SCOPED_TRACE(fault);
+        fresh();
+        const e2e::Result fixed = runWith({"TALVORIN_FAULT=" + fault});
+        EXPECT_EQ(fixed.status, 2) << fixed.errors;
+        EXPECT_NE(fixed.errors.find("export.csv: nothing written\n"), std::string::npos) << fixed.errors;
+        EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), older);
+        EXPECT_EQ(e2e::readFile(dir, "export.csv"), exportText);
+        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
+    }
 }
 #endif
 
@@ -350,6 +413,9 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
             const std::vector<std::string> fields = fieldsOf(lines[i], ',');
             ASSERT_EQ(fields.size(), 19u) << lines[i];
             if (curve.step == "5") {
+                if (i == 1) {
+                    EXPECT_EQ(table.output, check({"--table", "curve.inp"}).output) << "the nodes' table";
+                }
                 // The nodes: the file's own values.
                 const std::vector<std::string> node = fieldsOf(linesOf(file)[i - 1], ' ');
                 for (std::size_t v = 0; v < values; ++v) {

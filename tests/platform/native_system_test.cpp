@@ -1,6 +1,6 @@
 // The native platform's files, as the layer relies on them: the failures it
 // maps, positional reads and writes, the cut, and the identity of one file
-// under two names.
+// under two names; a name's kind and identity, and the rename.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +77,39 @@ TEST_F(NativeFiles, OneFileHasOneIdentityWhateverItsNameAndSharesItsBytes) {
     EXPECT_EQ(system.writeAt(first, 1, "z", 1), Failure::none);
     EXPECT_EQ(readAll(second, 0), "xz") << "the second handle sees the write at once";
     for (FileHandle handle : {first, second, other}) EXPECT_EQ(system.close(handle), Failure::none);
+}
+
+// What --fix asks of a name before it writes, and the one step in which it
+// puts a file in another's place.
+TEST_F(NativeFiles, ANameIsDescribedByItsKindAndIdentityAndARenameReplacesInOneStep) {
+    support::writeFile("one.dat", "old");
+    support::writeFile("new.dat", "new");
+    platform::FileKind kind{};
+    platform::FileIdentity named, opened, other;
+    EXPECT_EQ(system.describe("one.dat", kind, named), Failure::none);
+    EXPECT_EQ(kind, platform::FileKind::regular);
+    FileHandle handle = open("./one.dat", Access::readOnly);
+    ASSERT_TRUE(system.identity(handle, opened));
+    EXPECT_EQ(named, opened) << "the name's identity is its open file's";
+    EXPECT_EQ(system.close(handle), Failure::none);
+    EXPECT_EQ(system.describe("new.dat", kind, other), Failure::none);
+    EXPECT_NE(named, other);
+    EXPECT_EQ(system.describe(".", kind, other), Failure::none);
+    EXPECT_EQ(kind, platform::FileKind::directory);
+    EXPECT_EQ(system.describe("missing.dat", kind, other), Failure::notFound);
+#if defined(_WIN32)
+    EXPECT_EQ(system.describe("NUL", kind, other), Failure::none);
+    EXPECT_EQ(kind, platform::FileKind::other);
+#elif !defined(__wasi__)
+    EXPECT_EQ(system.describe("/dev/null", kind, other), Failure::none);
+    EXPECT_EQ(kind, platform::FileKind::other);
+#endif
+
+    EXPECT_EQ(system.rename("new.dat", "one.dat"), Failure::none);
+    EXPECT_EQ(support::readFile("one.dat"), "new");
+    EXPECT_FALSE(support::fileExists("new.dat"));
+    EXPECT_EQ(system.rename("new.dat", "one.dat"), Failure::notFound);
+    EXPECT_EQ(support::readFile("one.dat"), "new") << "a failed rename leaves the target alone";
 }
 
 }  // namespace
