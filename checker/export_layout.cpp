@@ -15,7 +15,7 @@ constexpr std::size_t tableValues = nodeCount * valuesPerNode;
 constexpr int yearsPerNode = static_cast<int>(talvorin::yearsPerNode);
 constexpr std::string_view unicodeMinus = "\xE2\x88\x92";
 
-const std::string pointAdvice =
+constexpr std::string_view pointAdvice =
     "export with a point as the decimal separator and all 9 decimals: in Calc, a locale with a "
     "point (Tools > Options > Language Settings > Languages, or the language of the import); in "
     "Gnumeric, run it in such a locale (LC_ALL=C ssconvert); in pandas, to_csv(index=False, "
@@ -299,10 +299,6 @@ private:
         result_.causes.push_back({kind, line, column, std::move(text), std::move(advice),
                                   fixed.empty() ? std::string() : "fixed: " + fixed});
     }
-    bool has(CauseKind kind) const {
-        return std::any_of(result_.causes.begin(), result_.causes.end(),
-                           [kind](const LayoutCause& c) { return c.kind == kind; });
-    }
     bool refused() const { return result_.refusal() != nullptr; }
 
     void findEncoding(const Decoded& decoded);
@@ -395,9 +391,6 @@ void Analysis::findMinus(const std::vector<Line>& lines) {
     }
 }
 
-// A row above the table's first numbers: names (quoted or not), R's V1,
-// V2, ..., column numbers 0 to 17 (pandas), the checker's own --table
-// header, or a title of one text.  False for a row of the table.
 // 0, 1, 2, ... or 1, 2, 3, ...: at least ten whole numbers, each one more
 // than the one before.
 bool countsUp(const std::vector<const Cell*>& filled) {
@@ -419,6 +412,10 @@ std::vector<const Cell*> filledCells(const std::vector<Cell>& cells) {
     return filled;
 }
 
+// A row above the table's first numbers: names (quoted or not), R's V1,
+// V2, ..., column numbers 0 to 17 (pandas) above a row that does not count
+// up, the checker's own --table header, or a title of one text.  False for
+// a row of the table.
 bool Analysis::headerRow(const Line& line, const std::vector<Cell>& cells, std::size_t dataCells,
                          const std::vector<Cell>* below) {
     const std::vector<const Cell*> filled = filledCells(cells);
@@ -518,9 +515,22 @@ void Analysis::dropFirstColumns() {
             if (!n) return;  // a column of values
             first.push_back(*n);
         }
-        // Which of the three it is, by its first two rows; then every row checked.
-        long start = first[0], step = first[1] - first[0];
+        // Which of the three it is, by its first two rows; then every row
+        // checked.  The three counted down (1900, 1895, ...) are the nodes
+        // in the reverse order.
+        const long start = first[0], step = first[1] - first[0];
         const bool known = (start == 0 && (step == 1 || step == yearsPerNode)) || (start == 1 && step == 1);
+        const long last = static_cast<long>(nodeCount) - 1;
+        const bool reversed = whole_ && ((start == last && step == -1) || (start == last + 1 && step == -1) ||
+                                         (start == last * yearsPerNode && step == -yearsPerNode));
+        if (reversed) {
+            const Row& row = rows_.front();
+            add(CauseKind::columnOutOfOrder, row.line, row.cells.front().column,
+                "the rows in the reverse of the nodes' order (a first column " + row.cells.front().text + ", " +
+                    rows_[1].cells.front().text + ", ...): the table runs from 0 AD to 1900 AD",
+                "sort the rows from 0 AD to 1900 AD before saving, and leave that column out");
+            return;
+        }
         std::size_t wrong = known ? nodeCount : 0;
         for (std::size_t i = 0; known && i < rows_.size(); ++i) {
             if (first[i] != start + step * static_cast<long>(i)) {
@@ -591,7 +601,7 @@ bool Analysis::ambiguousCommas() {
     add(CauseKind::ambiguousCommas, row.line, row.cells.size() > 1 ? row.cells[1].column - 1 : 1,
         "commas both between the values and as the decimal separator ('" + shown +
             "'): the program reads each value as two, and which commas are decimal cannot be known",
-        pointAdvice + "; or a semicolon between the values");
+        std::string(pointAdvice) + "; or a semicolon between the values");
     return true;
 }
 
@@ -617,7 +627,7 @@ void Analysis::findDecimalCommas() {
                     text += ", so this line is read as " + std::to_string(read) + " values";
                 }
             }
-            add(CauseKind::decimalComma, row.line, column, std::move(text), pointAdvice,
+            add(CauseKind::decimalComma, row.line, column, std::move(text), std::string(pointAdvice),
                 "each decimal comma made a point");
             return;
         }
@@ -641,8 +651,7 @@ void Analysis::takeValues() {
             double value = 0.0;
             if (textio::convertNumberText(text, value) == textio::NumberTextStatus::tooLarge) {
                 add(CauseKind::notANumber, row.line, cell.column,
-                    "a value beyond the range of a real value ('" + text + "', beyond about "
-                    "1.8e308): the program stops here",
+                    "a value beyond the range of a real value ('" + text + "', beyond about 1.8e308)",
                     "save the values as the model gives them");
                 return;
             }
@@ -664,15 +673,14 @@ void Analysis::takeValues() {
                             "fields run together ('" + left + right.substr(0, next) + "' is '" + left +
                                 "' and '" + right.substr(0, next) +
                                 "' with nothing between them), as a Fortran format such as F12.9 "
-                                "writes a negative value that fills its field: the program stops here",
+                                "writes a negative value that fills its field",
                             "leave a blank between the fields: in Fortran, a format such as "
                             "(18(1X,F12.9)) or (18ES17.9), or list-directed output");
                         return;
                     }
                 }
                 add(CauseKind::notANumber, row.line, cell.column,
-                    "a cell that is no number ('" + text + "') among the table's values: the "
-                    "program stops here",
+                    "a cell that is no number ('" + text + "') among the table's values",
                     "save the 6858 numbers alone, with nothing but blanks, tabs, commas or "
                     "semicolons between them");
                 return;

@@ -1,14 +1,14 @@
 #include "checker/findings.h"
 
-#include "checker/table_precision.h"
-
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
 
 #include "checker/table_text.h"
 #include "textio/error_numbers.h"
+#include "textio/number_text.h"
 
 namespace checker {
 namespace {
@@ -264,41 +264,65 @@ void addUnnormalizedNodes(const ReadRecord& record, const talvorin::CoefficientT
                              ", which is then 1 at every node"}}});
 }
 
-// The file's precision, judged over the whole file: the most decimals that any value carries.
-// Where each value still shows 9 decimals, its significant digits or its
-// single precision may give the rounding away (checker/table_precision.h).
-void addRoundedDigits(const ReadRecord& record, const talvorin::CoefficientTable& table,
-                      std::vector<Finding>& out) {
-    const std::optional<TableRounding> rounding = roundingOf(table);
-    if (!rounding || record.taken.empty()) return;
-    const Place at = record.taken.front().place;
-    out.push_back({at, Kind::warning,
-                   rounding->singlePrecision
-                       ? "every value is a single-precision number's, which holds about 7 significant "
-                         "digits: the values were rounded on their way to the file"
-                       : "no value of 0.01 or more carries more than " +
-                             counted(static_cast<std::size_t>(rounding->decimals), "decimal", "decimals") +
-                             ", where the report prints " + std::to_string(reportDecimals) +
-                             ": the values were rounded on their way to the file",
-                   {{at, "C's %.6e and single precision round so: write the values with all " +
-                             std::to_string(reportDecimals) + " decimals (%.9f), in double precision"}}});
+// `value` printed with `digits` significant digits and read back by the layer's conversion.
+double withDigits(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    double back = 0.0;
+    return textio::convertNumberText(text, back) == textio::NumberTextStatus::ok ? back : value + 1.0;
 }
 
+// The value is what the shortest text of a 32-bit float reads as.
+bool readsAsSingle(double value) {
+    const auto single = static_cast<float>(value);
+    if (!std::isfinite(single)) return false;
+    for (int digits = 1; digits <= 9; ++digits) {
+        const double back = withDigits(static_cast<double>(single), digits);
+        if (static_cast<float>(back) == single) return back == value;
+    }
+    return false;
+}
+
+// Single precision on the way: every number is the shortest text of a
+// 32-bit float, and some need more digits than a short text has (so that
+// a file of short texts, 0.5 or 1.001e-6, is no sign of it).  The first
+// such value, or none.
+std::optional<std::size_t> singlePrecision(const ReadRecord& record, const talvorin::CoefficientTable& table) {
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < record.tableValues(); ++i) {
+        if (record.taken[i].outcome != Outcome::stored) continue;
+        const double value = table.nodes[i / talvorin::valuesPerNode][i % talvorin::valuesPerNode];
+        if (!readsAsSingle(value)) return std::nullopt;
+        if (!first && withDigits(value, 7) != value) first = i;
+    }
+    return first;
+}
+
+// The file's precision, judged over the whole file: the most decimals that
+// any value carries; and single precision, whose shortest texts may carry
+// 9 decimals while each value keeps only about 7 significant digits.
 void addRoundedValues(const ReadRecord& record, const talvorin::CoefficientTable& table,
                       std::vector<Finding>& out) {
-    if (!record.mostDecimals || *record.mostDecimals >= reportDecimals) {
-        addRoundedDigits(record, table, out);
+    if (!record.mostDecimals) return;
+    std::string text;
+    Place at = record.mostDecimalsAt;
+    if (*record.mostDecimals < reportDecimals) {
+        text = "no value carries more than " +
+               counted(static_cast<std::size_t>(*record.mostDecimals), "decimal", "decimals") +
+               ", where the report prints " + std::to_string(reportDecimals) +
+               ": the values were rounded on their way to the file";
+    } else if (const std::optional<std::size_t> single = singlePrecision(record, table)) {
+        at = record.taken[*single].place;
+        text = "each value is the shortest text of a single-precision number, about 7 significant "
+               "digits, where the report prints " + std::to_string(reportDecimals) +
+               " decimals: the values were rounded on their way to the file";
+    } else {
         return;
     }
-    const int most = *record.mostDecimals;
-    out.push_back({record.mostDecimalsAt, Kind::warning,
-                   "no value carries more than " + counted(static_cast<std::size_t>(most), "decimal", "decimals") +
-                       ", where the report prints " + std::to_string(reportDecimals) +
-                       ": the values were rounded on their way to the file",
-                   {{record.mostDecimalsAt,
-                     "a sheet saved with the values \"as shown\", C's %.6e, Fortran's F12.5 and single "
-                     "precision round so: write the values with all " +
-                         std::to_string(reportDecimals) + " decimals"}}});
+    out.push_back({at, Kind::warning, text,
+                   {{at, "a sheet saved with the values \"as shown\", C's %.6e, Fortran's F12.5 and single "
+                         "precision round so: write the values with all " +
+                             std::to_string(reportDecimals) + " decimals"}}});
 }
 
 std::string placeText(std::string_view fileName, const Place& place) {

@@ -5,6 +5,7 @@
 // checked as the program reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "checker/source_text.h"

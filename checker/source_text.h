@@ -38,6 +38,8 @@ public:
 
     // The count of bytes received: the end of the data read so far.
     std::uint64_t size() const { return end_; }
+    // The first byte still kept.
+    std::uint64_t keptFrom() const { return keptFrom_; }
     // Where `offset` lies: a kept byte, or the end.  An offset before the
     // kept bytes is taken as the first of them.
     Place at(std::uint64_t asked) const;

@@ -126,6 +126,8 @@ void ReadWatcher::recordPassed(std::uint64_t from, std::uint64_t to) {
 
 // The text that a step to the next record passes over, up to its line end.
 void ReadWatcher::passText(std::uint64_t from, std::uint64_t to) {
+    // A record longer than the text kept is looked at in its kept part.
+    from = std::max(from, source_.keptFrom());
     const std::string_view passed = source_.text(from, to);
     std::size_t end = passed.size();
     if (end > 0 && passed[end - 1] == '\n') --end;
@@ -145,6 +147,7 @@ void ReadWatcher::passText(std::uint64_t from, std::uint64_t to) {
 // file that is not what it seems: a byte-order mark, a byte above 0x7F, a
 // carriage return alone.
 void ReadWatcher::noteOddBytes(std::uint64_t from, std::uint64_t to, bool carriageReturns) {
+    from = std::max(from, source_.keptFrom());
     const std::string_view text = source_.text(from, to);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint64_t offset = from + i;

@@ -130,6 +130,11 @@ std::vector<Case> cases() {
                        return std::to_string(n == 7 ? 35 : n == 8 ? 30 : 5 * (n - 1)) + "," + joined(c, ",");
                    }),
                    {{CauseKind::columnOutOfOrder, 7, 1}}, false});
+    all.push_back({"epochs from 1900 AD down",
+                   table([](int n, const std::vector<std::string>& c) {
+                       return std::to_string(5 * (381 - n)) + "," + joined(c, ",");
+                   }),
+                   {{CauseKind::columnOutOfOrder, 1, 1}}, false});
     all.push_back({"text among the values",
                    table([](int n, std::vector<std::string> c) {
                        if (n == 9) c[2] = "n/a";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -308,6 +309,26 @@ std::string printedTable(const char* format) {
     });
 }
 
+// The model's table gone through single precision: each value the
+// shortest text that reads back to the same 32-bit float, as a tool that
+// holds floats writes them.
+std::string singlePrecisionTable() {
+    return table([](int n, const std::vector<std::string>&) {
+        std::vector<std::string> cells;
+        for (int v = 0; v < values; ++v) {
+            // The errors a tenth of the coefficients, so that many carry 9 decimals.
+            const auto single = static_cast<float>(modelValue(n, v) * (v >= 9 ? 0.1 : 1.0));
+            char text[64];
+            for (int digits = 1; digits <= 9; ++digits) {
+                std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(single));
+                if (std::strtof(text, nullptr) == single) break;
+            }
+            cells.push_back(text);
+        }
+        return joined(cells, ",");
+    });
+}
+
 TEST_F(CheckerRun, TheModelsOwnChecksAreWarnings) {
     const std::string rounding =
         "KVR_coeff_00.inp:1:1: note: a sheet saved with the values \"as shown\", C's %.6e, Fortran's "
@@ -332,6 +353,12 @@ TEST_F(CheckerRun, TheModelsOwnChecksAreWarnings) {
          "prints 9: the values were rounded on their way to the file\n" +
              std::regex_replace(rounding, std::regex(":1:1:"), ":1:6:")},
         {"scientific form with 9 decimals", printedTable("%.9E"), ""},
+        // Its shortest texts carry 9 decimals where a value is small, but
+        // none holds more than a float does.
+        {"single precision", singlePrecisionTable(),
+         "KVR_coeff_00.inp:1:3: warning: each value is the shortest text of a single-precision number, "
+         "about 7 significant digits, where the report prints 9 decimals: the values were rounded on "
+         "their way to the file\n" + std::regex_replace(rounding, std::regex(":1:1:"), ":1:3:")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -495,6 +522,17 @@ TEST_F(CheckerRun, ItLooksPastTheTableOnlySoFar) {
               "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; at least 1 value after "
               "them never read; 1 warning\n");
     EXPECT_EQ(checked.status, 1);
+}
+
+// 50 MB of empty lines before the table, which the program reads one by
+// one: the checker keeps none of them, and ends with its own status on
+// every platform (under Node.js a checker whose memory grew with the file
+// died after its verdict).
+TEST_F(CheckerRun, AFileOf50MbEndsWithItsOwnStatus) {
+    e2e::writeFile(dir, "KVR_coeff_00.inp", std::string(50 << 20, '\n') + table(byBlanks));
+    const e2e::Result checked = check();
+    EXPECT_EQ(checked.errors, "KVR_coeff_00.inp: 6858 values read: 6858 numbers, 0 null values; 0 warnings\n");
+    EXPECT_EQ(checked.status, 0);
 }
 
 // The standard input, named "-", is read as the program reads its file.

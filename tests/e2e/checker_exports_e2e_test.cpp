@@ -100,7 +100,7 @@ const std::map<std::string, std::pair<std::string, std::string>>& firstFindings(
         {"calc-en-4dec-shown.csv", {"1:1", "rounded"}},
         {"calc-en-sci.csv", {"1:1", "rounded"}},
         {"numpy-6e.txt", {"1:1", "rounded"}},
-        {"pandas-float32.csv", {"1:1", "single-precision"}},
+        {"pandas-float32.csv", {"1:16", "single-precision"}},
         {"calc-en-unicode.txt", {"1:1", "utf16le-bom"}},
         {"calc-en.xlsx", {"1:1", "workbook"}},
         {"gnumeric-de-comma.csv", {"1:6", "decimal-comma-quoted"}},

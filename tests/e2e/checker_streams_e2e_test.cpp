@@ -129,6 +129,8 @@ TEST_F(CheckerStreams, AFifoIsCheckedAsTheProgramReadsIt) {
 }
 
 TEST_F(CheckerStreams, DevStdinFromAPipe) {
+    // Node's WASI opens no /dev/stdin, for the program nor for the checker.
+    if (!e2e::outsideCases) GTEST_SKIP() << e2e::noOutsideCases;
     const e2e::Result checked = check({"/dev/stdin"}, table());
     EXPECT_EQ(checked.errors, "/dev/stdin: " + clean);
     EXPECT_EQ(checked.status, 0);
