@@ -2,7 +2,10 @@
 // or sent from anywhere, so the page can keep its word that nothing leaves
 // the user's computer.  What the page itself needs is allowed: its own
 // inline scripts and its style sheet (by their hashes), and the
-// WebAssembly its script compiles.  The script sets styles through the
+// WebAssembly its script compiles.  `webrtc 'block'` refuses peer
+// connections (a STUN request carries data too) where an engine honours
+// it; an engine that does not know it ignores it.  No directive holds back
+// `window.open` of another origin.  The script sets styles through the
 // elements' style properties, which a policy does not hold back.  The policy goes into the page's
 // <meta http-equiv="Content-Security-Policy" content="CONTENT_SECURITY_POLICY">.
 import { createHash } from "node:crypto";
@@ -28,6 +31,7 @@ export function contentSecurityPolicy(page) {
     `style-src ${hashes(page, "style", /<style>([\s\S]*?)<\/style>/g)}`,
     "form-action 'none'",
     "base-uri 'none'",
+    "webrtc 'block'",
   ].join("; ");
 }
 

@@ -1,45 +1,141 @@
 // The page's reading of what the checker and the program write: the
 // checker's findings, its table and the plot drawn from it, the report's
-// epoch and coefficient set, and the notice for a decimal comma in the
-// typed epoch.  The page itself, with the real checker and program, is
-// page_test.mjs's.
+// epoch and coefficient set, how a run ended, the lines the terminal's
+// line discipline gave the program, and the notice for a decimal comma in
+// the typed epoch.  The findings, the table and a report are the real
+// checker's and program's, built for WebAssembly and run here under
+// Node.js on files made from the demo data; the page itself, in browsers,
+// is page_test.mjs's.
 //
-//   node file_view_test.mjs
+//   node file_view_test.mjs --checker coeff_talvorin-7-check.mjs --program coeff_talvorin-7.mjs
+//        --coefficients KVR_coeff_00.inp
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, test } from "node:test";
+import { parseArgs } from "node:util";
 
-import { epochNotice, hasDecimalComma } from "../../web/src/epoch_notice.js";
-import { parseFindings, verdict } from "../../web/src/findings.js";
-import { describeSeries, formatValue, panelSvg, parseTable, plotFile, ticks, valueScale, PANEL } from "../../web/src/plot.js";
-import { reportEpoch, reportSet, reportText } from "../../web/src/report_view.js";
+import { acceptedLine, epochNotice, hasDecimalComma } from "../../web/src/epoch_notice.js";
+import { mends, parseFindings, verdict } from "../../web/src/findings.js";
+import { LineDiscipline } from "../../web/src/line_discipline.js";
+import { band, formatValue, ticks, valueScale } from "../../web/src/plot_scale.js";
+import { legendEntries, panelSvg, plotFile, PANEL } from "../../web/src/plot_svg.js";
+import { parseTable } from "../../web/src/plot_table.js";
+import { describeSeries } from "../../web/src/plot_words.js";
+import { reportEpoch, reportSet, reportText, runEnding } from "../../web/src/report_view.js";
 import { COEFFICIENTS, ERRORS } from "../../web/src/series.js";
 
-test("findings are read as compilers write them, notes kept with their finding", () => {
-  const output = [
-    "KVR_coeff_00.inp:1:2: warning: a decimal comma: \"1,000000000\" is read as two values, 1 and 000000000",
-    "KVR_coeff_00.inp:1:2: note: the program's decimal separator is a point",
-    "KVR_coeff_00.inp:12:40: error: F6103: not a valid number: \"0.01x5y\"",
-    "KVR_coeff_00.inp: warning: 18 values after the 6858th are never read",
-    "KVR_coeff_00.inp: note: a run reads the first 6858 values only",
-    "6858 values read, 2 of them from one text with a decimal comma",
-    "",
-  ].join("\r\n");
-  const { findings, summary } = parseFindings(output);
-  assert.deepEqual(findings, [
-    {
-      kind: "warning", line: 1, column: 2,
-      text: "a decimal comma: \"1,000000000\" is read as two values, 1 and 000000000",
-      notes: [{ line: 1, column: 2, text: "the program's decimal separator is a point" }],
-    },
-    { kind: "error", line: 12, column: 40, text: "F6103: not a valid number: \"0.01x5y\"", notes: [] },
-    {
-      kind: "warning", line: null, column: null, text: "18 values after the 6858th are never read",
-      notes: [{ line: null, column: null, text: "a run reads the first 6858 values only" }],
-    },
-  ]);
-  assert.equal(summary, "6858 values read, 2 of them from one text with a decimal comma");
-  // A clean file: the summary alone.
-  assert.deepEqual(parseFindings("6858 values read\n"), { findings: [], summary: "6858 values read" });
+const { values: args } = parseArgs({
+  options: { checker: { type: "string" }, program: { type: "string" }, coefficients: { type: "string" } },
+});
+for (const name of ["checker", "program", "coefficients"]) {
+  if (!args[name]) throw new Error(`file_view_test.mjs: --${name} is missing`);
+}
+const demo = readFileSync(args.coefficients);
+const work = mkdtempSync(join(tmpdir(), "talvorin7-file-view-"));
+after(() => rmSync(work, { recursive: true, force: true }));
+
+// A run of the checker or the program in a directory of its own that holds
+// `coefficients` as KVR_coeff_00.inp: {status, output, errors, report (the
+// program's, or null)}.
+function run(launcher, commandLine, coefficients, input = "") {
+  const folder = mkdtempSync(join(work, "run-"));
+  writeFileSync(join(folder, "KVR_coeff_00.inp"), coefficients);
+  const ran = spawnSync(process.execPath, [resolve(launcher), ...commandLine], { cwd: folder, input, encoding: "latin1" });
+  let report = null;
+  try {
+    report = readFileSync(join(folder, "coeff_talvorin-7.dat"));
+  } catch {
+    // The checker writes no report.
+  }
+  return { status: ran.status, output: ran.stdout, errors: ran.stderr, report };
+}
+const check = (coefficients) => run(args.checker, ["--table", "KVR_coeff_00.inp"], coefficients);
+
+// Files a spreadsheet could have made of the demo data.
+const demoLines = () => demo.toString("latin1").split("\n");
+const FILES = {
+  demo: () => demo,
+  decimalComma: () => Buffer.from(demo.toString("latin1").replace(/\./g, ","), "latin1"),
+  // A value that is no number on line 201, its third.
+  badValue: () => {
+    const lines = demoLines();
+    lines[200] = lines[200].replace(/^(\S+ \S+ )(\S+)/, "$10.01x5y");
+    return Buffer.from(lines.join("\n"), "latin1");
+  },
+  // Comma-separated, with an empty cell on line 2: a null value.
+  emptyCell: () => {
+    const lines = demoLines().map((line) => line.trim().split(/\s+/).join(","));
+    lines[1] = lines[1].replace(/^([^,]*),[^,]*,/, "$1,,");
+    return Buffer.from(lines.join("\n"), "latin1");
+  },
+};
+
+test("the checker's findings are read with their places, notes kept with their finding", () => {
+  for (const [file, status, state, first, summary] of [
+    ["demo", 0, "clean", null, /^6858 values read: 6858 numbers, 0 null values; 0 warnings$/],
+    ["decimalComma", 1, "warnings", { kind: "warning", line: 1, column: 2, text: /^a decimal comma \('1,000000000'\)/,
+      note: /^in the exporting tool: export with a point as the decimal separator/ }, /^6858 values read: .*1 warning$/],
+    ["badValue", 2, "errors", { kind: "error", line: 201, column: 26, text: /^F6103 not a valid number: '0\.01x5y'$/,
+      note: /the file must hold nothing but the numbers/ }, /^the program stops at value 3603 of 6858, g11 at 1000 AD; 1 error$/],
+    ["emptyCell", 1, "warnings", { kind: "warning", line: 2, column: null, text: /^a null value: g10 at 5 AD keeps 0\.0$/,
+      note: /an empty cell/ }, /1 null value/],
+  ]) {
+    const checked = check(FILES[file]());
+    assert.equal(checked.status, status, `${file}: ${checked.errors}`);
+    const { findings, summary: said } = parseFindings(checked.errors);
+    // The summary is the checker's last line, without the file's name.
+    assert.match(said, summary, file);
+    assert.equal(verdict(checked.status, findings).state, state, file);
+    if (first === null) {
+      assert.deepEqual(findings, [], file);
+      continue;
+    }
+    const [found] = findings;
+    assert.equal(found.kind, first.kind, file);
+    assert.equal(found.line, first.line, file);
+    if (first.column !== null) assert.equal(found.column, first.column, file);
+    assert.match(found.text, first.text, file);
+    assert.match(found.notes[0].text, first.note, file);
+    assert.deepEqual([found.notes[0].line, found.notes[0].column], [found.line, found.column], file);
+    // Every line of the checker's is a finding, a note or the summary.
+    const lines = checked.errors.split("\n").filter((line) => line !== "");
+    assert.equal(findings.length + findings.reduce((sum, f) => sum + f.notes.length, 0) + 1, lines.length, file);
+  }
+  // A finding that names no place in the file.
+  assert.deepEqual(parseFindings("KVR_coeff_00.inp: warning: the file is empty\n").findings,
+    [{ kind: "warning", line: null, column: null, text: "the file is empty", notes: [] }]);
+});
+
+// A pandas export with its defaults: a header row and an index column.
+function pandasExport() {
+  const names = [...COEFFICIENTS, ...ERRORS];
+  const rows = demoLines().filter((line) => line.trim() !== "").map((line, i) => `${i},${line.trim().split(/\s+/).join(",")}`);
+  return Buffer.from([`,${names.join(",")}`, ...rows].join("\n") + "\n", "latin1");
+}
+
+test("the checker's clean copy: what it mends, or why it cannot", () => {
+  const fix = (coefficients) => {
+    const ran = run(args.checker, ["--fix", "-o", "-", "KVR_coeff_00.inp"], coefficients);
+    return { ...ran, output: Buffer.from(ran.output, "latin1") };
+  };
+  for (const [file, mended] of [
+    [FILES.decimalComma(), ["each decimal comma made a point"]],
+    [pandasExport(), ["the header row dropped", "the index column dropped, its numbers those of the nodes in order"]],
+  ]) {
+    const fixed = fix(file);
+    assert.equal(fixed.status, 0, fixed.errors);
+    assert.deepEqual(mends(fixed.errors), mended);
+    // Both are the demo data's table: their clean copy is its text.
+    assert.deepEqual(fixed.output, demo);
+  }
+  const refused = fix(FILES.badValue());
+  assert.equal(refused.status, 2);
+  assert.deepEqual(mends(refused.errors), []);
+  const [why] = parseFindings(refused.errors).findings;
+  assert.deepEqual([why.kind, why.line, why.column], ["error", 201, 26]);
 });
 
 test("the verdict follows the checker's exit status", () => {
@@ -109,6 +205,69 @@ test("a report cut short has no epoch or no set", () => {
   assert.equal(reportEpoch(headings).epoch, 1500);
   assert.equal(reportSet(headings), null);
   assert.equal(reportSet(""), null);
+});
+
+// The program's own run on `coefficients`, the epoch typed as `typed`.
+const programRun = (coefficients, typed) => run(args.program, [], coefficients, typed);
+
+test("the program's report gives its epoch to the tenth and its set, as the checker's table holds it", () => {
+  const ran = programRun(demo, "1250.5\n");
+  assert.equal(ran.status, 0, ran.errors);
+  const text = reportText(ran.report);
+  assert.deepEqual(reportEpoch(text), { line: "Time:  1250.5AD", epoch: 1250.5 });
+  // The set lies between the nodes of 1250 and 1255 AD, as the checker reads them.
+  const table = parseTable(check(demo).output);
+  const set = reportSet(text);
+  const [before, next] = [table.epochs.indexOf(1250), table.epochs.indexOf(1255)];
+  for (const name of [...COEFFICIENTS, ...ERRORS]) {
+    const [a, b] = [table.values[name][before], table.values[name][next]];
+    assert.ok(set[name] >= Math.min(a, b) - 5e-10 && set[name] <= Math.max(a, b) + 5e-10, `${name}: ${set[name]} not in ${a}..${b}`);
+  }
+  // The plot marks the epoch as the report gives it.
+  const svg = panelSvg(table, "g10", { epoch: reportEpoch(text).epoch, set });
+  assert.match(svg, />1250\.5 AD: /);
+  assert.match(legendEntries({ epoch: 1250.5, set }).at(-1).text, /1250\.5 AD/);
+});
+
+test("a failed run says how it failed, and what its report then holds", () => {
+  const failed = programRun(FILES.badValue(), "1500\n");
+  assert.equal(failed.status, 1);
+  const title = reportText(failed.report);
+  assert.equal(title.split("\n").length, 4, title);
+  for (const [outcome, errors, text, state, said, empty] of [
+    [{ status: 0, interrupted: false, failure: null }, "", reportText(programRun(demo, "1500\n").report), "ended", null, false],
+    [{ status: 1, interrupted: false, failure: null }, failed.errors, title, "failed",
+      /^The run failed: run-time error F6103: READ\(KVR_coeff_00\.inp\) - not a valid number\. The report holds only what was written before it\.$/, false],
+    [{ status: 1, interrupted: false, failure: null }, "", "", "failed", /^The run failed: it ended with exit status 1\.$/, true],
+    // Ctrl-C at the prompt: the title records never left their buffer.
+    [{ status: null, interrupted: true, failure: null }, "", "", "interrupted", /^The run was interrupted \(Ctrl-C\)\.$/, true],
+    [{ status: null, interrupted: true, failure: null }, "", title, "interrupted", /only what was written before it/, false],
+    [{ status: null, interrupted: false, failure: new Error("unreachable") }, "", null, "failed", /abnormally: Error: unreachable\.$/, false],
+  ]) {
+    const ending = runEnding(outcome, errors, text);
+    assert.equal(ending.state, state, JSON.stringify(outcome));
+    if (said === null) assert.equal(ending.failure, null);
+    else assert.match(ending.failure, said);
+    assert.equal(ending.empty, empty, JSON.stringify(outcome));
+  }
+});
+
+test("the line discipline keeps the lines the program read, the last one the accepted epoch", () => {
+  const terminal = new LineDiscipline({ echo: () => {}, interrupt: () => {} });
+  terminal.receive("2500\r1500,5\r");
+  const decoder = new TextDecoder();
+  assert.equal(decoder.decode(terminal.read(132)), "2500\n");
+  // A line longer than a read is kept once it has been read whole.
+  assert.equal(decoder.decode(terminal.read(4)), "1500");
+  assert.deepEqual(terminal.linesRead, ["2500"]);
+  assert.equal(decoder.decode(terminal.read(132)), ",5\n");
+  assert.deepEqual(terminal.linesRead, ["2500", "1500,5"]);
+  assert.equal(acceptedLine(terminal.linesRead), "1500,5");
+  // Ctrl-D on an empty line: a read of no bytes, no line.
+  terminal.receive("\x04");
+  assert.equal(terminal.read(132).length, 0);
+  assert.deepEqual(terminal.linesRead, ["2500", "1500,5"]);
+  assert.equal(acceptedLine([]), null);
 });
 
 test("a digit, a comma and a digit in the accepted line give the notice", () => {
@@ -218,6 +377,49 @@ test("a panel draws its series inside its band, and marks the run's epoch and va
   assert.match(unshown, /data-part="epoch"/);
   assert.doesNotMatch(unshown, /data-part="value"/);
   assert.doesNotMatch(panelSvg(table, "g10", null), /data-part="epoch"/);
+});
+
+test("the band is the value plus and minus the error's size, whatever the error's sign", () => {
+  for (const error of [0.01, -0.01]) {
+    const table = parseTable(sampleTable({ value: (name, node) => (name.startsWith("e") ? error : 0.05 + node / 1e4) }));
+    const { lows, highs } = band(table.values.g10, table.values.eg10);
+    assert.ok(Math.abs(highs[7] - (0.0507 + 0.01)) < 1e-12 && Math.abs(lows[7] - (0.0507 - 0.01)) < 1e-12, `${error}`);
+    const svg = panelSvg(table, "g10", null);
+    const series = partPoints(svg, "series");
+    const drawn = partPoints(svg, "band");
+    series.forEach(([, y], i) => assert.ok(drawn[i][1] < y && drawn[2 * 381 - 1 - i][1] > y, `error ${error}, node ${i}`));
+  }
+});
+
+// The texts of a panel with their attributes.
+function texts(svg) {
+  return [...svg.matchAll(/<text([^>]*)>([^<]*)<\/text>/g)].map(([, attributes, text]) => ({
+    text, attributes: Object.fromEntries([...attributes.matchAll(/ ([\w-]+)="([^"]*)"/g)].map(([, n, v]) => [n, v])),
+  }));
+}
+
+test("a panel labels its axes, its ticks at 12 units at least, the last epoch's inside the panel", () => {
+  const table = parseTable(sampleTable());
+  const svg = panelSvg(table, "g10", { epoch: 1500, set: { g10: -0.3, eg10: 0.02 } });
+  const labels = texts(svg);
+  const titles = labels.filter((t) => t.attributes["data-part"] === "axis-title").map((t) => t.text);
+  assert.deepEqual(titles, ["year AD", "value, normalized to g00"]);
+  const tickLabels = labels.filter((t) => t.attributes["data-part"] === "tick");
+  assert.deepEqual(tickLabels.filter((t) => /^\d+$/.test(t.text) && Number(t.text) % 500 !== 0 || t.text === "1900")
+    .map((t) => t.text), ["1900"]);
+  for (const t of tickLabels) assert.ok(Number(t.attributes["font-size"]) >= 12, JSON.stringify(t));
+  // "1900", centred on the right edge of the plot, fits in the panel at
+  // its widest (digits well under 0.7 em).
+  const last = tickLabels.find((t) => t.text === "1900");
+  assert.ok(Number(last.attributes.x) + 2 * 0.7 * Number(last.attributes["font-size"]) <= PANEL.width, JSON.stringify(last));
+  // A label too long for its room is drawn to the room's length.
+  const largest = (name, node) => (name === "g10" ? (node % 2 === 0 ? -1.7e308 : 1.7e308) : 0.01);
+  const wide = panelSvg(parseTable(sampleTable({ value: largest })), "g10", null);
+  const fitted = texts(wide).filter((t) => t.attributes["data-part"] === "tick" && t.text.includes("e+"));
+  assert.ok(fitted.some((t) => t.text === "-1e+308" && Number(t.attributes.textLength) <= PANEL.left - 24), JSON.stringify(fitted));
+  // The legend names the epoch only once a run has one.
+  assert.deepEqual(legendEntries(null).map((entry) => entry.part), ["series", "band"]);
+  assert.deepEqual(legendEntries({ epoch: 1500, set: null }).map((entry) => entry.part), ["series", "band", "epoch"]);
 });
 
 test("a misread file's curves are drawn as read, however large", () => {

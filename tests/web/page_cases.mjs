@@ -8,6 +8,9 @@
 // must show beside being the Linux program's run byte for byte.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createSocket } from "node:dgram";
+import { createServer } from "node:http";
+import { networkInterfaces } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -203,7 +206,13 @@ export const MAIN_CASES = {
   // waited for, as a user sees them before the interrupt.)
   control_c_interrupts_the_run: {
     steps: [step(["123"], "\n123"), step(["Control+c"])],
-    expect: (run) => assert.equal(run.status, "interrupted"),
+    expect: (run) => {
+      assert.equal(run.status, "interrupted");
+      // The title records never left their buffer: the report is empty,
+      // and the page says so.
+      assert.equal(run.reportText, "");
+      assert.deepEqual(run.ending, { failure: "The run was interrupted (Ctrl-C).", empty: true });
+    },
   },
   // The user's own file, chosen through the file input.
   own_coefficient_file: {
@@ -223,6 +232,9 @@ export const MAIN_CASES = {
         ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]);
       assert.match(run.checked.labels[0], /^g00: 1 at 0 AD, 1 at 1900 AD, /);
       assert.equal(run.checked.summaryRows, 9);
+      // The input shows the file chosen; the summary names it.
+      assert.equal(run.checked.inputFile, "my_coefficients.inp");
+      assert.match(run.checked.summary, /^Your file "my_coefficients\.inp": 6858 values read/);
     },
   },
   // A file exported with decimal commas: before any epoch is typed, its
@@ -252,10 +264,11 @@ export const MAIN_CASES = {
       }
     },
   },
-  // An epoch typed with a decimal comma: the program's dialogue as ever,
-  // and the page's notice of the epoch the report says it used.
+  // An epoch typed with a decimal comma after one out of range: the
+  // program's dialogue as ever, and the page's notice of the epoch the
+  // report says it used, for the line it accepted.
   decimal_comma_in_the_epoch_gets_its_notice: {
-    steps: [line("1500,5")],
+    steps: [line("2500"), step([], PROMPT, 2), line("1500,5")],
     notice: true,
     expect: (run) => {
       assert.equal(run.status, 0);
@@ -263,6 +276,37 @@ export const MAIN_CASES = {
       assert.match(run.notice, /the epoch 1500\.0 AD/);
       assert.match(run.notice, /"Time:  1500\.0AD"/);
       assert.match(run.notice, /decimal separator is a point/);
+    },
+  },
+  // The page's policy: nothing a script in the page tries to send reaches
+  // a server (but a peer connection's STUN request, where the engine does
+  // not honour the policy's `webrtc 'block'`).
+  nothing_leaves_the_page: {
+    probe: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+  },
+  // A file exported with decimal commas, mended in one click: the checker's
+  // clean copy (the demo data's own bytes again), offered for download as
+  // KVR_coeff_00.inp, and the program's run on it as the Linux program's on
+  // that file.
+  clean_copy_of_a_decimal_comma_export: {
+    coefficients: decimalCommaCoefficients,
+    linuxCoefficients: (demo) => demo,
+    choose: true,
+    runClean: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.match(run.clean.says, /^The checker can make a clean copy of it, 84582 bytes/);
+      assert.deepEqual(run.clean.mends, ["each decimal comma made a point"]);
+      assert.match(run.clean.check, /^The clean copy is clean/);
+      assert.equal(run.clean.downloadName, "KVR_coeff_00.inp");
+      assert.deepEqual(run.clean.bytes, run.linuxCoefficients, "the clean copy offered for download");
+      // The findings, the plot and the run are now the clean copy's.
+      assert.equal(run.checked.state, "clean", run.checked.verdict);
+      assert.match(run.checked.verdict, /^The clean copy of your file "my_coefficients\.inp": /);
+      assert.equal(run.plotted.marks, 9);
     },
   },
   // A value that is no number: the program's run-time error on the screen.
@@ -280,6 +324,10 @@ export const MAIN_CASES = {
       assert.deepEqual([first.kind, first.line, first.column], ["error", "201", "26"], JSON.stringify(first));
       assert.match(first.text, /F6103/);
       assert.equal(run.checked.panels, 0);
+      assert.equal(run.ending.failure, "The run failed: run-time error F6103: READ(KVR_coeff_00.inp) - not a valid number. "
+        + "The report holds only what was written before it.");
+      // No clean copy for it: the page says what to do in the spreadsheet.
+      assert.match(run.checked.cleanSays, /^The checker cannot make a clean copy of this file: a cell that is no number .* Mend it in the spreadsheet/);
     },
   },
 };
@@ -321,7 +369,35 @@ export function checkShown() {
 // plot's panels with their words for a screen reader.
 export function shownFindings() {
   const panels = [...document.querySelectorAll("#plot-panels svg[data-series]")];
+  // Each text of the panels as drawn: past its panel's edges (by more than
+  // half a pixel), and its size in pixels.
+  const drawn = panels.flatMap((svg) => {
+    const box = svg.getBoundingClientRect();
+    const scale = svg.getScreenCTM().a;
+    return [...svg.querySelectorAll("text")].map((text) => {
+      const at = text.getBoundingClientRect();
+      return {
+        text: `${svg.dataset.series}: ${text.textContent}`,
+        part: text.dataset.part,
+        outside: at.left < box.left - 0.5 || at.right > box.right + 0.5 || at.top < box.top - 0.5 || at.bottom > box.bottom + 0.5,
+        pixels: parseFloat(getComputedStyle(text).fontSize) * scale,
+      };
+    });
+  });
+  const input = document.getElementById("coefficient-file");
+  const first = document.querySelector("#findings-list > li");
   return {
+    clipped: drawn.filter((text) => text.outside).map((text) => text.text),
+    smallestTick: Math.min(...drawn.filter((text) => text.part === "tick").map((text) => text.pixels)),
+    axisTitles: [...new Set(drawn.filter((text) => text.part === "axis-title").map((text) => text.text.split(": ")[1]))],
+    legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
+    inputFile: input.files.length === 0 ? null : input.files[0].name,
+    width: window.innerWidth,
+    // The first finding's own words (its label, the line it begins with).
+    firstFinding: first === null ? null
+      : { bottom: first.querySelector("strong").getBoundingClientRect().bottom, viewport: window.innerHeight },
+    summary: document.getElementById("findings-summary").textContent,
+    cleanSays: document.getElementById("clean-copy").hidden ? null : document.getElementById("clean-copy-says").textContent,
     state: document.getElementById("findings").dataset.state,
     verdict: document.getElementById("findings-verdict").textContent,
     findings: [...document.querySelectorAll("#findings-list > li")].map((item) => ({
@@ -340,9 +416,151 @@ export function shownRun() {
   const element = (id) => document.getElementById(id);
   return {
     reportText: element("report-view").hidden ? null : element("report-text").textContent,
+    ending: {
+      failure: element("report-failure").hidden ? null : element("report-failure").textContent,
+      empty: !element("report-empty").hidden,
+    },
     notice: element("epoch-notice").hidden ? null : element("epoch-notice").textContent,
-    plotted: { marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length },
+    plotted: {
+      marks: document.querySelectorAll("#plot-panels [data-part=epoch]").length,
+      legend: [...document.querySelectorAll("#plot-legend > li")].map((item) => item.dataset.part),
+    },
   };
+}
+
+// Run in the page: every way a script in it (injected, or typed into the
+// browser's console) could send something out, each tried against
+// `address` (a local HTTP server's) and, for a peer connection, a STUN
+// server at `stun` (a local UDP port, HOST:PORT).  Resolves to each way's outcome:
+// "refused" where the browser said so, "absent" where the browser has no
+// such thing, else what the attempt gave; the server itself counts what
+// reached it.
+export async function tryToSend({ address, stun }) {
+  const settle = (promise, milliseconds = 1500) =>
+    Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve("no answer"), milliseconds))]);
+  const attempt = async (how) => {
+    try {
+      return await settle(how());
+    } catch (error) {
+      return `refused (${error.name})`;
+    }
+  };
+  const outcome = {};
+  outcome.fetch = await attempt(() => fetch(`${address}/fetch`).then(() => "sent"));
+  outcome.xhr = await attempt(() => new Promise((resolve) => {
+    const request = new XMLHttpRequest();
+    request.onload = () => resolve("sent");
+    request.onerror = () => resolve("refused");
+    request.open("GET", `${address}/xhr`);
+    request.send();
+  }));
+  outcome.webSocket = await attempt(() => new Promise((resolve) => {
+    const socket = new WebSocket(`${address.replace(/^http/, "ws")}/socket`);
+    socket.onopen = () => resolve("sent");
+    socket.onerror = () => resolve("refused");
+  }));
+  outcome.image = await attempt(() => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve("sent");
+    image.onerror = () => resolve("refused");
+    image.src = `${address}/image.png`;
+  }));
+  outcome.beacon = await attempt(async () => (navigator.sendBeacon(`${address}/beacon`, "x") ? "queued" : "refused"));
+  outcome.worker = await attempt(() => new Promise((resolve) => {
+    const worker = new Worker(`${address}/worker.js`);
+    worker.onerror = () => resolve("refused");
+    setTimeout(() => resolve("queued"), 1000);
+  }));
+  outcome.frame = await attempt(() => new Promise((resolve) => {
+    const frame = document.createElement("iframe");
+    frame.hidden = true;
+    frame.src = `${address}/frame`;
+    frame.onload = () => resolve("loaded");
+    document.body.append(frame);
+  }));
+  outcome.font = await attempt(() => new FontFace("Probe", `url(${address}/font.woff)`).load().then(() => "sent"));
+  outcome.form = await attempt(() => new Promise((resolve) => {
+    const form = document.createElement("form");
+    form.method = "post";
+    form.action = `${address}/form`;
+    form.target = "_blank";
+    document.body.append(form);
+    form.submit();
+    setTimeout(() => resolve("queued"), 1000);
+  }));
+  outcome.peerConnection = typeof RTCPeerConnection === "undefined" ? "absent" : await attempt(async () => {
+    const connection = new RTCPeerConnection({ iceServers: [{ urls: `stun:${stun}` }] });
+    connection.createDataChannel("probe");
+    await connection.setLocalDescription(await connection.createOffer());
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    connection.close();
+    return "tried";
+  });
+  return outcome;
+}
+
+// What each engine lets a peer connection do under the page's policy,
+// whose `webrtc 'block'` Chromium and Firefox do not yet honour (README.md
+// says so): a STUN request still leaves; Debian's WebKitGTK has no WebRTC.
+export const PEER_CONNECTION = { chromium: "sends", firefox: "sends", webkit: "absent" };
+
+// Tries every way out of the page (tryToSend) through `evaluate(function,
+// argument)`, the driver's, and checks that nothing reached the local
+// servers but what the engine's entry in PEER_CONNECTION says.
+export async function checkNothingSent(evaluate, engine) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end("");
+  });
+  server.on("upgrade", (request, socket) => {
+    requests.push(request.url);
+    socket.destroy();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  // A STUN server on an address of the machine's network (Firefox sends
+  // nothing to one on the loopback).
+  const address = Object.values(networkInterfaces()).flat()
+    .find((entry) => entry.family === "IPv4" && !entry.internal)?.address ?? "127.0.0.1";
+  const stun = createSocket("udp4");
+  let stunRequests = 0;
+  stun.on("message", () => ++stunRequests);
+  await new Promise((resolve) => stun.bind(0, address, resolve));
+  try {
+    const outcome = await evaluate(tryToSend, {
+      address: `http://127.0.0.1:${server.address().port}`, stun: `${address}:${stun.address().port}`,
+    });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepEqual(requests, [], `requests that reached the local server: ${JSON.stringify(outcome)}`);
+    for (const way of ["fetch", "xhr", "webSocket", "image", "font"]) {
+      assert.match(outcome[way], /^refused/, `${way}: ${JSON.stringify(outcome)}`);
+    }
+    const peer = outcome.peerConnection === "absent" ? "absent" : stunRequests > 0 ? "sends" : "refused";
+    assert.equal(peer, PEER_CONNECTION[engine], `a peer connection's STUN request: ${JSON.stringify(outcome)}`);
+  } finally {
+    server.close();
+    stun.close();
+  }
+}
+
+// Run in the page: the clean copy as offered (null: none), the
+// address of its download.
+export function shownCleanCopy() {
+  const element = (id) => document.getElementById(id);
+  if (element("clean-copy").hidden || element("run-clean").hidden) return null;
+  return {
+    says: element("clean-copy-says").textContent,
+    mends: [...element("clean-copy-mends").children].map((item) => item.textContent),
+    check: element("clean-copy-check").textContent,
+    downloadName: element("clean-download").download,
+    href: element("clean-download").href,
+  };
+}
+
+// Run in the page: whether the program now runs on the clean copy (its
+// check has ended and its run has begun).
+export function runsOnCleanCopy() {
+  return document.getElementById("findings-verdict").textContent.startsWith("The clean copy of ");
 }
 
 export function keyBytes(keys) {
@@ -396,6 +614,24 @@ export function compareRuns(web, linux, testCase, demo) {
   const reportText = web.report === null ? null : web.report.toString("latin1").replace(/\r\n/g, "\n");
   assert.equal(web.reportText, reportText, "the report's text on the page");
   assert.equal(web.notice !== null, testCase.notice === true, `the epoch's notice: ${web.notice}`);
+  // Above the report, how the run ended: a failure or an interrupt says
+  // so; an empty report is said to be empty.
+  if (reportText !== null) {
+    assert.equal(web.ending.empty, reportText === "", `the report said to be empty: ${JSON.stringify(web.ending)}`);
+    const said = { 0: null, 1: /^The run failed: /, interrupted: /^The run was interrupted \(Ctrl-C\)/ }[web.status];
+    if (said === null) assert.equal(web.ending.failure, null);
+    else assert.match(web.ending.failure ?? "", said);
+  }
+  // The plot, where there is one: no label past its panel's edge, its
+  // axes titled, its parts in the legend.
+  if (web.checked.panels > 0) {
+    assert.deepEqual(web.checked.clipped, [], "the plot's labels past their panel's edge");
+    assert.deepEqual(web.checked.axisTitles, ["year AD", "value, normalized to g00"]);
+    assert.deepEqual(web.checked.legend.slice(0, 2), ["series", "band"]);
+    assert.equal(web.plotted.legend.includes("epoch"), web.plotted.marks > 0, `the legend: ${web.plotted.legend}`);
+    // On a desktop's window the ticks' labels are 12 pixels at least.
+    if (web.checked.width >= 640) assert.ok(web.checked.smallestTick >= 12, `ticks of ${web.checked.smallestTick} px`);
+  }
   testCase.expect(web, demo);
 }
 

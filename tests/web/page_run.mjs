@@ -19,8 +19,8 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkShown, compareRuns, demoReport, dropInPage, runCases,
-  runLinux, sameScreen, shownCursor, shownFindings, shownRun, shownScreen,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, checkNothingSent, checkShown, compareRuns, demoReport, dropInPage,
+  runCases, runLinux, runsOnCleanCopy, sameScreen, shownCleanCopy, shownCursor, shownFindings, shownRun, shownScreen,
 } from "./page_cases.mjs";
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
@@ -69,17 +69,17 @@ function keepOfferedBlobs(driver) {
 
 // The bytes the report's link downloads (null: the page offers none), as
 // base64, with the file name it downloads them as.
-async function offeredReport(driver) {
-  const offered = await driver.evaluate(async () => {
-    const link = document.getElementById("report");
+async function offeredReport(driver, id = "report") {
+  const offered = await driver.evaluate(async (id) => {
+    const link = document.getElementById(id);
     if (link.hidden) return null;
     const bytes = new Uint8Array(await window.offeredBlobs.get(link.href).arrayBuffer());
     let text = "";
     for (const byte of bytes) text += String.fromCharCode(byte);
     return { name: link.download, base64: btoa(text) };
-  });
+  }, id);
   if (offered === null) return null;
-  assert.equal(offered.name, REPORT);
+  if (id === "report") assert.equal(offered.name, REPORT);
   return Buffer.from(offered.base64, "base64");
 }
 
@@ -96,7 +96,7 @@ async function finalScreen(driver, done) {
   }
 }
 
-async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
+async function runPage(driver, engine, pageUrl, coefficientsPath, testCase, linux) {
   await driver.open(pageUrl);
   await waitForText(driver, PROMPT, 1);
   await driver.evaluate(() => {
@@ -105,6 +105,7 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     window.addEventListener("unhandledrejection", (event) => window.pageErrors.push(String(event.reason)));
   });
   await keepOfferedBlobs(driver);
+  if (testCase.probe) await checkNothingSent((fn, value) => driver.evaluate(fn, value), engine);
   if (testCase.choose) {
     // Keys typed at once after the choice go where the focus is then: on
     // the terminal, where the file is dropped; on the file input, as its
@@ -125,6 +126,18 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     if (!testCase.typeAhead) await waitForText(driver, PROMPT, 1);
   }
   await waitFor(driver, "the checker's findings", checkShown);
+  // The clean copy offered, downloaded, and run on.
+  let clean = null;
+  if (testCase.runClean) {
+    await waitFor(driver, "the clean copy", () => !document.getElementById("clean-copy").hidden);
+    clean = await driver.evaluate(shownCleanCopy);
+    assert.notEqual(clean, null, "no clean copy offered");
+    clean.bytes = await offeredReport(driver, "clean-download");
+    await driver.click("#run-clean");
+    await waitFor(driver, "the run on the clean copy", runsOnCleanCopy);
+    await waitFor(driver, "the clean copy's findings", checkShown);
+    await waitForText(driver, PROMPT, 1);
+  }
   const checked = await driver.evaluate(shownFindings);
   if (!testCase.typeAhead) {
     await driver.click(".terminal");
@@ -145,6 +158,7 @@ async function runPage(driver, pageUrl, coefficientsPath, testCase, linux) {
     status: state.state === "interrupted" ? "interrupted" : Number(state.exitStatus),
     report: await offeredReport(driver),
     checked,
+    clean,
     ...(await driver.evaluate(shownRun)),
   };
 }
@@ -183,8 +197,14 @@ export async function main(engine, start, options = {}) {
       const testCase = MAIN_CASES[name];
       const coefficientsPath = join(work, "my_coefficients.inp");
       writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
-      const linux = runLinux(args, coefficientsPath, testCase);
-      const web = await runPage(driver, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
+      // The Linux program runs on the file the page's run is given (the
+      // clean copy, for a case that runs on it).
+      const linuxPath = join(work, "linux_coefficients.inp");
+      const linuxCoefficients = testCase.linuxCoefficients ? testCase.linuxCoefficients(demo) : readFileSync(coefficientsPath);
+      writeFileSync(linuxPath, linuxCoefficients);
+      const linux = runLinux(args, linuxPath, testCase);
+      const web = await runPage(driver, engine, pathToFileURL(pagePath).href, coefficientsPath, testCase, linux);
+      web.linuxCoefficients = linuxCoefficients;
       compareRuns(web, linux, testCase, demoReport(args, testCase));
     });
     process.exitCode = passed ? 0 : 1;

@@ -22,9 +22,9 @@ import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import {
-  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, TYPED_AT_ONCE, badCoefficients, checkGrid, checkShown, compareRuns,
-  decimalCommaCoefficients, demoReport, dropInPage, inPage, line, ownCoefficients, runCases, runLinux, sameScreen,
-  shownCursor, shownFindings, shownGrid, shownRun, shownScreen, step,
+  DEADLINE, KEY_BYTES, MAIN_CASES, PROMPT, REPORT, TYPED_AT_ONCE, badCoefficients, checkGrid, checkNothingSent, checkShown,
+  compareRuns, decimalCommaCoefficients, demoReport, dropInPage, inPage, line, ownCoefficients, runCases, runLinux,
+  runsOnCleanCopy, sameScreen, shownCleanCopy, shownCursor, shownFindings, shownGrid, shownRun, shownScreen, step,
 } from "./page_cases.mjs";
 
 // A step that waits until the page has drawn `frames` frames while the
@@ -135,6 +135,7 @@ const CASES = {
     expect: (run, demoReport) => {
       assert.equal(run.status, 0);
       assert.notDeepEqual(run.report, demoReport, "the report is the demo data's, not the dropped file's");
+      assert.equal(run.checked.inputFile, "dropped.inp", "the file the input shows");
     },
   },
   // "Run the program again": a fresh run on a cleared screen, with the
@@ -476,6 +477,69 @@ const CASES = {
       assert.equal(background, "rgb(18, 18, 18)", "the page's background");
       await page.click("#plot-table summary");
       await checkAccessibility(page, args, "in the dark theme");
+        await checkPlotContrast(page);
+      },
+    },
+  // A desktop's window of 1280 x 900: the findings on a file with decimal
+  // commas beside the terminal, the first in view without scrolling, the
+  // verdict naming the file.
+  findings_in_view_at_1280_by_900: {
+    window: { width: 1280, height: 900 },
+    coefficients: decimalCommaCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      const { firstFinding, verdict } = run.checked;
+      assert.ok(firstFinding.bottom <= firstFinding.viewport, JSON.stringify(firstFinding));
+      assert.match(verdict, /^Your file "my_coefficients\.inp": /);
+    },
+    afterRun: async (page) => {
+      const place = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return { terminal: box("terminal"), findings: box("findings") };
+      });
+      assert.ok(place.findings.left >= place.terminal.right, `the findings beside the terminal: ${JSON.stringify(place)}`);
+    },
+  },
+  // The whole curve as the checker computes it every 25 years, downloaded:
+  // at the run's epoch, the set of the program's report.
+  curve_every_25_years: {
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page, { run }) => {
+      await page.selectOption("#curve-step", "25");
+      await page.waitForFunction(() => {
+        const link = document.getElementById("curve-download");
+        return !link.hidden && link.download.includes("every-25-");
+      });
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#curve-download")]);
+      assert.equal(download.suggestedFilename(), "coeff_talvorin-7-curve-every-25-years.csv");
+      const rows = readFileSync(await download.path(), "utf8").split("\n").filter((row) => row !== "");
+      const header = rows[0].split(",");
+      assert.deepEqual(rows.slice(1).map((row) => Number(row.split(",")[0])), Array.from({ length: 77 }, (_, i) => 25 * i));
+      // The report's rows, k and m then the values, the errors reversed.
+      const records = run.report.toString("latin1").split("\r\n");
+      const at1500 = rows.find((row) => row.startsWith("1500,")).split(",").map(Number);
+      const value = (name) => at1500[header.indexOf(name)];
+      const [g00Row] = records.filter((record) => record.startsWith("   0.   0."));
+      const [g00, eg00] = g00Row.trim().split(/\s+/).slice(2).map(Number);
+      assert.ok(Math.abs(value("g00") - g00) < 5e-10 && Math.abs(value("eg00") + eg00) < 5e-10, `${at1500} against ${g00Row}`);
+    },
+  },
+  // The page's dark theme: the plot drawn light on dark, its text as
+  // legible as in the light one.
+  dark_theme_plot: {
+    colorScheme: "dark",
+    coefficients: ownCoefficients,
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: async (page) => {
+      const background = await page.evaluate(() => getComputedStyle(document.querySelector("#plot-panels svg")).backgroundColor);
+      assert.ok(luminance(background) < 0.05, `the panels' background in the dark theme: ${background}`);
       await checkPlotContrast(page);
     },
   },
@@ -514,6 +578,8 @@ const CASES = {
       await page.click("#use-demo");
       await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("demonstration"));
       assert.equal(await shown(), false, "the button after the demo data is chosen");
+      assert.equal(await page.evaluate(() => document.getElementById("coefficient-file").files.length), 0,
+        "a file shown by the input with the demo data in use");
       await waitForText(page, PROMPT, 1);
     },
     steps: [line("1500")],
@@ -581,6 +647,15 @@ const SCROLLED_REVIEW = {
   "color-contrast": ["partially obscured", "too short to determine"],
 };
 
+// A colour's relative luminance (WCAG's), from its CSS rgb() text.
+function luminance(colour) {
+  const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+    const v = Number(c) / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
 // The contrast of the plot's text with the panel's background, each at
 // least 4.5 to 1 (WCAG's AA for text of its size).
 async function checkPlotContrast(page) {
@@ -588,13 +663,6 @@ async function checkPlotContrast(page) {
     const background = getComputedStyle(svg).backgroundColor;
     return [...svg.querySelectorAll("text")].map((text) => [getComputedStyle(text).fill, background, text.textContent]);
   }));
-  const luminance = (colour) => {
-    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
-      const v = Number(c) / 255;
-      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-    });
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  };
   assert.ok(texts.length >= 9 * 7, `only ${texts.length} texts in the plot`);
   const low = texts.filter(([fill, background]) => {
     const [a, b] = [luminance(fill), luminance(background)].sort((x, y) => y - x);
@@ -944,8 +1012,9 @@ async function runPage(browser, args, coefficientsPath, testCase) {
     const context = await browser.newContext({
       acceptDownloads: true,
       ...(testCase.viewport ? { viewport: testCase.viewport, isMobile: true, hasTouch: true } : {}),
-      ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
+      ...(testCase.window ? { viewport: testCase.window } : {}),
       ...(testCase.colorScheme ? { colorScheme: testCase.colorScheme } : {}),
+      ...(testCase.permissions ? { permissions: testCase.permissions } : {}),
     });
     try {
       const page = await context.newPage();
@@ -969,6 +1038,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         if (testCase.choose === "drop") await page.locator(".terminal").click();
         else await page.focus("#coefficient-file");
       }
+      if (testCase.probe) await checkNothingSent((fn, value) => page.evaluate(fn, value), "chromium");
       if (testCase.choose === "drop") {
         await dropFile(page, coefficientsPath, typedAfterChoice ? ".terminal" : "body");
       } else if (testCase.choose) {
@@ -978,6 +1048,19 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       if (testCase.choose) {
         await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
         if (!typedAfterChoice) await waitForText(page, PROMPT, 1);
+      }
+      // The clean copy offered, downloaded, and run on.
+      let clean = null;
+      if (testCase.runClean) {
+        await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
+        clean = await page.evaluate(shownCleanCopy);
+        assert.notEqual(clean, null, "no clean copy offered");
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#clean-download")]);
+        assert.equal(download.suggestedFilename(), "KVR_coeff_00.inp");
+        clean.bytes = readFileSync(await download.path());
+        await page.click("#run-clean");
+        await page.waitForFunction(runsOnCleanCopy, null, { timeout: DEADLINE });
+        await waitForText(page, PROMPT, 1);
       }
       // The findings before any key is typed; or, for a case that types at
       // once, none yet: the demo data is checked after its run.
@@ -992,8 +1075,14 @@ async function runPage(browser, args, coefficientsPath, testCase) {
       for (const s of testCase.before ?? []) {
         if (s.click || s.chooseAgain) {
           if (s.click) await page.click(s.click);
-          // The same file chosen again: a second run, on a cleared screen.
-          else await page.setInputFiles("#coefficient-file", coefficientsPath);
+          // The same file chosen again through the input's picker, which
+          // still shows it: a second run, on a cleared screen.
+          else {
+            assert.equal(await page.evaluate(() => document.getElementById("coefficient-file").files[0]?.name),
+              "my_coefficients.inp", "the file the input shows");
+            const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#coefficient-file")]);
+            await chooser.setFiles(coefficientsPath);
+          }
           await page.waitForFunction(() => document.getElementById("status").dataset.state === "running",
             null, { timeout: DEADLINE / 6 });
           await waitForText(page, PROMPT, 1);
@@ -1030,7 +1119,7 @@ async function runPage(browser, args, coefficientsPath, testCase) {
         await page.waitForFunction(checkShown, null, { timeout: DEADLINE });
         checked = await page.evaluate(shownFindings);
       }
-      const result = { page, status, report, context, size, checked, ...(await page.evaluate(shownRun)) };
+      const result = { page, status, report, context, size, checked, clean, ...(await page.evaluate(shownRun)) };
       if (testCase.savePlot) {
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#plot-save")]);
         assert.equal(download.suggestedFilename(), "coeff_talvorin-7-plot.svg");
@@ -1073,15 +1162,21 @@ async function runCase(args, name) {
   try {
     const coefficientsPath = join(work, "my_coefficients.inp");
     writeFileSync(coefficientsPath, testCase.coefficients ? testCase.coefficients(demo) : demo);
+    // The Linux program runs on the file the page's run is given (the clean
+    // copy, for a case that runs on it).
+    const linuxPath = join(work, "linux_coefficients.inp");
+    const linuxCoefficients = testCase.linuxCoefficients ? testCase.linuxCoefficients(demo) : readFileSync(coefficientsPath);
+    writeFileSync(linuxPath, linuxCoefficients);
     const web = await runPage(browser, args, coefficientsPath, testCase);
+    web.linuxCoefficients = linuxCoefficients;
     try {
       // The desktop's terminal is 80 x 25; a phone's as wide as fits.
       if (!testCase.viewport) {
         assert.deepEqual(web.size, { columns: 80, rows: 25, fontSize: 15 }, "the terminal's size and font");
       }
       // (A run on the demo data, pressed for, is the Linux program's on it.)
-      const linuxCoefficients = testCase.linuxOnDemo ? args.coefficients : coefficientsPath;
-      const linux = testCase.linux === false ? null : runLinux(args, linuxCoefficients, testCase, web.size);
+      const linux = testCase.linux === false ? null
+        : runLinux(args, testCase.linuxOnDemo ? args.coefficients : linuxPath, testCase, web.size);
       const screen = await finalScreen(web.page, linux ? sameScreen(linux) : testCase.finalLine);
       const run = { ...web, ...screen };
       compareRuns(run, linux, testCase, demoReport(args, testCase));

@@ -14,7 +14,8 @@ const FINDING = new RegExp(`^(.*?):(?:(\\d+):(\\d+):)? (${KINDS.join("|")}): (.*
 
 // The checker's output as findings: [{kind, line, column, text, notes}],
 // line and column null where it names no place; the lines that are no
-// finding (its last line) as `summary`.
+// finding (its last line) as `summary`, without the file's name that
+// begins them (the checker is given the file as KVR_coeff_00.inp).
 export function parseFindings(output) {
   const findings = [];
   const summary = [];
@@ -22,7 +23,7 @@ export function parseFindings(output) {
     if (line === "") continue;
     const match = FINDING.exec(line);
     if (match === null) {
-      summary.push(line);
+      summary.push(line.replace(/^[^:]*: /, ""));
       continue;
     }
     const [, , lineNumber, column, kind, text] = match;
@@ -68,10 +69,22 @@ export function verdict(status, findings) {
 export const LISTED_FINDINGS = 100;
 
 function place(finding) {
-  return finding.line === null ? "" : `line ${finding.line}, column ${finding.column}: `;
+  return finding.line === null ? "the file as a whole: " : `line ${finding.line}, column ${finding.column}: `;
 }
 
 const KIND_LABEL = { error: "Error", warning: "Warning", note: "Note" };
+const FIX_COMMAND = "coeff_talvorin-7-check --fix ";
+
+// What the checker's --fix says it mended ("fixed: ..." notes), each as
+// it says it.
+export function mends(output) {
+  const found = [];
+  for (const finding of parseFindings(output).findings) {
+    if (finding.kind === "note" && finding.text.startsWith("fixed: ")) found.push(finding.text.slice(7));
+    for (const note of finding.notes) if (note.text.startsWith("fixed: ")) found.push(note.text.slice(7));
+  }
+  return found;
+}
 
 function findingItem(document, finding) {
   const item = document.createElement("li");
@@ -84,15 +97,17 @@ function findingItem(document, finding) {
   const label = document.createElement("strong");
   label.textContent = `${KIND_LABEL[finding.kind]}, `;
   item.append(label, `${place(finding)}${finding.text}`);
-  if (finding.notes.length > 0) {
-    const notes = document.createElement("ul");
-    for (const note of finding.notes) {
+  // The checker's command for a clean copy: the page offers it in a click.
+  const notes = finding.notes.filter((note) => !note.text.startsWith(FIX_COMMAND));
+  if (notes.length > 0) {
+    const list = document.createElement("ul");
+    for (const note of notes) {
       const noteItem = document.createElement("li");
       noteItem.className = "note";
       noteItem.textContent = `Note: ${place(note)}${note.text}`;
-      notes.append(noteItem);
+      list.append(noteItem);
     }
-    item.append(notes);
+    item.append(list);
   }
   return item;
 }
@@ -110,7 +125,8 @@ export function showFindings(parts, check, name) {
   parts.list.replaceChildren(...items);
   parts.list.hidden = items.length === 0;
   const unlisted = findings.length - items.length;
-  parts.summary.textContent = (unlisted > 0 ? `${unlisted} more findings are not listed. ` : "") + summary;
+  parts.summary.textContent = (unlisted > 0 ? `${unlisted} more findings are not listed. ` : "")
+    + (summary === "" ? "" : `${name}: ${summary}`);
   parts.section.hidden = false;
   return { state };
 }

@@ -27,6 +27,7 @@ const ERASE = 0x7f;  // what the Backspace key sends, the terminal's erase chara
 export const LINE_LIMIT = 4095;
 
 const encoder = new TextEncoder();
+const lineDecoder = new TextDecoder();
 
 export class Interrupted extends Error {
   constructor() {
@@ -66,6 +67,8 @@ export class LineDiscipline {
     this.lines = [];  // finished lines, each a Uint8Array; an empty one is the end of the data
     this.waiting = null;  // the program's read waiting for a line: {resolve, reject}
     this.closed = false;
+    this.linesRead = [];  // the lines the program has read whole, as text without their line ends
+    this.partRead = [];  // the parts of the line being read, as the reads took them
   }
 
   // Keys from the terminal, as the text it sends for them.
@@ -195,9 +198,25 @@ export class LineDiscipline {
     const line = this.lines[0];
     if (line.length <= size) {
       this.lines.shift();
+      this.lineTaken(line);
       return line;
     }
     this.lines[0] = line.subarray(size);
+    this.partRead.push(line.subarray(0, size));
     return line.subarray(0, size);
+  }
+
+  // A line's last part has been read: the line is kept as the program read
+  // it (a read that gives no bytes, the end of the data, is no line).
+  lineTaken(last) {
+    const parts = [...this.partRead, last];
+    this.partRead = [];
+    const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    if (bytes.length > 0) this.linesRead.push(lineDecoder.decode(bytes).replace(/\r?\n$/, ""));
   }
 }

@@ -1,6 +1,8 @@
 // The page: the program at a terminal, its coefficient file (the demo data
 // built in, or the user's own), and the report of the last run to take away.
+import { element } from "./dom.js";
 import { embeddedBytes, unpackedBytes } from "./embedded_bytes.js";
+import { FileInput } from "./file_input.js";
 import { FileView } from "./file_view.js";
 import { COEFFICIENT_FILE, ProgramRun, REPORT_FILE } from "./program_run.js";
 import { Terminal } from "./terminal.js";
@@ -14,8 +16,6 @@ const ROWS = 25;
 const FONT_SIZE = 15;
 const SMALLEST_FONT_SIZE = 8;
 const FONT_FAMILY = "monospace";
-
-const element = (id) => document.getElementById(id);
 
 // What the terminal is fitted to, in one measure (one layout of the
 // page): the pixels the terminal's box has for it (its parent's width less
@@ -71,7 +71,7 @@ class Page {
     // file, as bytes or their promise.
     this.demoCoefficients = unpackedBytes("demo-coefficients");
     this.coefficients = { bytes: this.demoCoefficients, name: null };
-    this.fileView = new FileView();
+    this.fileView = new FileView({ runOn: (bytes, name) => this.choose(this.beginChoice(), bytes, name) });
     this.fileView.checkLater(this.demoCoefficients, null);
     this.module = null;
     this.run = null;
@@ -93,8 +93,10 @@ class Page {
       this.endRunUnderWay();
       this.start();
     });
+    this.fileInput = new FileInput(element("coefficient-file"));
     element("use-demo").addEventListener("click", () => {
       const choice = this.beginChoice();
+      this.fileInput.clear();
       this.demoCoefficients.then((bytes) => this.choose(choice, bytes, null));
     });
     // On a touch screen, with no Ctrl key: the button types Ctrl-C.
@@ -102,7 +104,6 @@ class Page {
     element("coefficient-file").addEventListener("change", (event) => {
       const [file] = event.target.files;
       if (file) this.chooseFile(file);
-      event.target.value = "";
     });
     this.acceptDroppedFiles();
   }
@@ -131,7 +132,9 @@ class Page {
       event.preventDefault();
       body.classList.remove("dropping");
       const [file] = event.dataTransfer.files;
-      if (file) this.chooseFile(file);
+      if (!file) return;
+      this.fileInput.show(file);
+      this.chooseFile(file);
     });
   }
 
@@ -245,20 +248,23 @@ class Page {
       module: this.module,
       coefficients: this.coefficients.bytes,
       show: (bytes) => this.show(bytes),
-      written: (bytes) => this.transcript.write(bytes),
+      written: (bytes, stream) => {
+        this.transcript.write(bytes);
+        this.fileView.programWrote(bytes, stream);
+      },
       onRead: () => this.programReads(run),
     });
     this.run = run;
     const outcome = await run.run();
     if (number !== this.runNumber) return;
     // The screen shows all the run wrote before its end is told.
-    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.linesRead));
+    this.terminal.write("", () => this.finish(outcome, run.coefficients, run.tty.linesRead));
   }
 
   finish(outcome, coefficients, linesRead) {
     this.transcript.flush();
     this.offerReport(outcome.report);
-    this.fileView.runEnded(coefficients, outcome.report, linesRead);
+    this.fileView.runEnded(coefficients, outcome, linesRead);
     element("no-report").hidden = outcome.report !== null;
     if (outcome.failure) {
       // A trap of the WebAssembly (an abort, say) or a fault of the page.

@@ -16,8 +16,6 @@ const BYTES_BETWEEN_TURNS = 1 << 20;
 
 const ERRNO_SUCCESS = 0;
 
-const lineDecoder = new TextDecoder();
-
 function characterDevice(rights) {
   const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
   // No seek or tell right: a terminal, for wasi-libc's isatty.
@@ -78,10 +76,11 @@ export class Outcome {
 export class ProgramRun {
   // module: the compiled program, or its promise; coefficients: the bytes of its
   // coefficient file, or their promise; show(bytes): puts bytes on the terminal's screen;
-  // written(bytes): told the bytes the program writes (not the echo);
-  // onRead(): told of each read of the terminal.  A program of the project
-  // that runs with no terminal (the checker) is given its command line and
-  // its three standard streams instead.
+  // written(bytes, stream): told the bytes the program writes on its output
+  // (stream 1) or error stream (2), not the echo; onRead(): told of each
+  // read of the terminal.  A program of the project that runs with no
+  // terminal (the checker) is given its command line and its three standard
+  // streams instead, and has no line discipline.
   constructor({
     module, coefficients, show, written = () => {}, onRead = () => {}, commandLine = [PROGRAM_NAME], streams = null,
   }) {
@@ -91,16 +90,14 @@ export class ProgramRun {
     this.commandLine = commandLine;
     this.streams = streams;
     this.atTerminal = streams === null;
-    this.linesRead = [];  // the lines the program read from the terminal, without their line ends
-    this.partOfLine = "";
     this.interrupted = false;
-    this.tty = new LineDiscipline({ echo: show, interrupt: () => this.interrupt() });
-    const output = (bytes) => {
+    // The terminal's line discipline, which knows the lines the program read.
+    this.tty = this.atTerminal ? new LineDiscipline({ echo: show, interrupt: () => this.interrupt() }) : null;
+    this.output = (stream) => (bytes) => {
       show(mapNewlines(bytes));
-      written(bytes);
+      written(bytes, stream);
     };
     this.coefficients = coefficients;
-    this.output = output;
     this.directory = null;  // the run's current directory, once it starts
     this.wasi = null;
     this.suspender = new Suspender();
@@ -110,12 +107,12 @@ export class ProgramRun {
 
   // Keys typed at the terminal.
   type(text) {
-    this.tty.receive(text);
+    if (this.tty) this.tty.receive(text);
   }
 
   // Ends the run at once, without a word on the screen: a new run replaces it.
   stop() {
-    this.tty.abandon();
+    if (this.tty) this.tty.abandon();
     this.interrupt();
   }
 
@@ -150,7 +147,6 @@ export class ProgramRun {
       size = view.getUint32(iovs + 8 * i + 4, true);
     }
     const deliver = (bytes) => {
-      this.keepLineRead(bytes);
       new Uint8Array(this.memory()).set(bytes, buffer);
       new DataView(this.memory()).setUint32(nread, bytes.length, true);
       return ERRNO_SUCCESS;
@@ -159,19 +155,6 @@ export class ProgramRun {
     const line = this.tty.read(size);
     if (!(line instanceof Promise)) return deliver(line);
     return line.then((bytes) => () => deliver(bytes));
-  }
-
-  // The terminal's lines as the program reads them: a read gives at most
-  // one line, or a part of it.
-  keepLineRead(bytes) {
-    const text = this.partOfLine + lineDecoder.decode(bytes);
-    const end = text.indexOf("\n");
-    if (end < 0) {
-      this.partOfLine = text;
-      return;
-    }
-    this.linesRead.push(text.slice(0, end).replace(/\r$/, ""));
-    this.partOfLine = text.slice(end + 1);
   }
 
   // A file's read, done at once; after each so many bytes the page has its
@@ -200,7 +183,7 @@ export class ProgramRun {
       const [module, coefficients] = await Promise.all([this.module, this.coefficients]);
       this.directory = new PreopenDirectory(".", new Map([[COEFFICIENT_FILE, new File(coefficients)]]));
       this.wasi = new WASI(this.commandLine, [], [
-        ...(this.streams ?? [new TerminalInput(), new TerminalOutput(this.output), new TerminalOutput(this.output)]),
+        ...(this.streams ?? [new TerminalInput(), new TerminalOutput(this.output(1)), new TerminalOutput(this.output(2))]),
         this.directory,
       ], { debug: false });
       this.instance = await WebAssembly.instantiate(module, this.imports());
@@ -211,7 +194,7 @@ export class ProgramRun {
       if (error instanceof WASIProcExit) status = error.code;
       else if (!(error instanceof Interrupted)) failure = error;
     }
-    this.tty.close();
+    if (this.tty) this.tty.close();
     return new Outcome({
       status,
       interrupted: this.interrupted,

@@ -71,3 +71,25 @@ export function reportSet(text) {
   for (const name of [...COEFFICIENTS, ...ERRORS]) if (!(name in set)) return null;
   return set;
 }
+
+// How a run ended, told above its report: `outcome` is {status,
+// interrupted, failure} (program_run.js's Outcome), `errors` what the run
+// wrote on its error stream, `text` the report's text (null: none).
+// Returns {state ("ended", "failed" or "interrupted"), failure (the
+// sentence that says the run failed, or null), empty (the report is empty)}.
+export function runEnding(outcome, errors, text) {
+  const empty = text === "";
+  const rest = empty || text === null ? "." : ". The report holds only what was written before it.";
+  if (outcome.interrupted) {
+    return { state: "interrupted", failure: `The run was interrupted (Ctrl-C)${rest}`, empty };
+  }
+  if (outcome.failure) {
+    return { state: "failed", failure: `The run ended abnormally: ${outcome.failure}${rest}`, empty };
+  }
+  if (outcome.status !== 0) {
+    const said = errors.replace(/\s+/g, " ").trim();
+    const why = said === "" ? `it ended with exit status ${outcome.status}` : said;
+    return { state: "failed", failure: `The run failed: ${why}${rest}`, empty };
+  }
+  return { state: "ended", failure: null, empty };
+}

@@ -1,0 +1,30 @@
+// The file input shows the coefficient file the program runs on: the one
+// chosen through it or dropped on the page, none for the demo data.
+export class FileInput {
+  constructor(input) {
+    this.input = input;
+    this.kept = null;  // what it showed when its picker opened
+    // The same file chosen again is a choice too (a new run on it): the
+    // input is emptied as its picker opens, so that it tells of the choice,
+    // and shows its file again when the picker is cancelled.
+    input.addEventListener("click", () => {
+      this.kept = input.files;
+      input.value = "";
+    });
+    input.addEventListener("cancel", () => {
+      if (this.kept && this.kept.length > 0 && input.files.length === 0) input.files = this.kept;
+    });
+  }
+
+  // A file dropped on the page.
+  show(file) {
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    this.input.files = transfer.files;
+  }
+
+  // The demo data.
+  clear() {
+    this.input.value = "";
+  }
+}
