@@ -560,7 +560,8 @@ export function shownCleanCopy() {
 // Run in the page: whether the program now runs on the clean copy (its
 // check has ended and its run has begun).
 export function runsOnCleanCopy() {
-  return document.getElementById("findings-verdict").textContent.startsWith("The clean copy of ");
+  return document.getElementById("findings-verdict").textContent.startsWith("The clean copy of ")
+    && document.getElementById("coefficient-source").textContent.startsWith("the clean copy of your file ");
 }
 
 export function keyBytes(keys) {

@@ -128,8 +128,14 @@ export class FileView {
 
   title() {
     if (this.file.name === null) return "The demonstration data";
-    const original = this.cleanCopies.get(this.file.bytes);
-    return original === undefined ? `Your file "${this.file.name}"` : `The clean copy of your file "${original}"`;
+    return this.describe(this.file.bytes, this.file.name, "Your file", "The clean copy of your file");
+  }
+
+  // A file the program is given, in words: the user's own, or the clean
+  // copy made of it.
+  describe(bytes, name, own = "your file", cleanCopy = "the clean copy of your file") {
+    const original = this.cleanCopies.get(bytes);
+    return original === undefined ? `${own} "${name}"` : `${cleanCopy} "${original}"`;
   }
 
   async shown(check) {

@@ -211,7 +211,7 @@ class Page {
     this.coefficients = { bytes, name };
     element("coefficient-source").textContent = name === null
       ? `the demonstration data built into this page (${bytes.length} bytes)`
-      : `your file "${name}" (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
+      : `${this.fileView.describe(bytes, name)} (${bytes.length} bytes), given to the program as ${COEFFICIENT_FILE}`;
     element("use-demo").hidden = name === null;
     this.start();
   }
