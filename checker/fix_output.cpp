@@ -1,5 +1,6 @@
 #include "checker/fix_output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "app/coefficients.h"
 #include "checker/export_layout.h"
 #include "checker/findings.h"
+#include "checker/forwarding_system.h"
 #include "checker/reading_system.h"
 #include "checker/source_text.h"
 #include "checker/watched_read.h"
@@ -42,19 +44,14 @@ std::string phraseOf(textio::FileOperation operation, Failure failure, std::stri
 
 // The platform as the read-back meets it when the clean text goes to the
 // standard output: the text is read from memory, under a handle of its own.
-class HeldText final : public platform::System {
+class HeldText final : public ForwardingSystem {
 public:
     static constexpr platform::FileHandle handle{-2};
-    HeldText(platform::System& native, const std::string& text) : native_(native), text_(text) {}
+    HeldText(platform::System& native, const std::string& text) : ForwardingSystem(native), text_(text) {}
 
+    // The standard streams are the checker's own, prepared already; no
+    // file is opened, written or changed beside the text held.
     void prepareStandardStreams() override {}
-    bool isTerminal(platform::Stream stream) override { return native_.isTerminal(stream); }
-    std::size_t readInput(char* buffer, std::size_t size, Failure& failure) override {
-        return native_.readInput(buffer, size, failure);
-    }
-    Failure writeStream(platform::Stream stream, const char* bytes, std::size_t count) override {
-        return native_.writeStream(stream, bytes, count);
-    }
     Failure openExisting(const char*, platform::Access, platform::FileHandle&) override {
         return Failure::accessDenied;
     }
@@ -77,21 +74,8 @@ public:
         return Failure::accessDenied;
     }
     bool identity(platform::FileHandle, platform::FileIdentity&) override { return false; }
-    bool canTrapFloatingPoint() override { return native_.canTrapFloatingPoint(); }
-    bool armFloatingPointTraps(platform::TrapHandler handler) override {
-        return native_.armFloatingPointTraps(handler);
-    }
-    bool clearFloatingPointFlags() override { return native_.clearFloatingPointFlags(); }
-    bool raisedFloatingPointException(platform::FloatingPointException& exception) override {
-        return native_.raisedFloatingPointException(exception);
-    }
-    bool atOrderlyExit(platform::ExitRoutine routine) override { return native_.atOrderlyExit(routine); }
-
-protected:
-    void endProcess(int status) override { native_.exitProcess(status); }
 
 private:
-    platform::System& native_;
     const std::string& text_;
 };
 

@@ -6,7 +6,7 @@ namespace checker {
 
 platform::Failure ReadingSystem::readAt(platform::FileHandle handle, std::uint64_t position,
                                         char* buffer, std::size_t size, std::size_t& count) {
-    if (handle.value != watched_.value) return native_.readAt(handle, position, buffer, size, count);
+    if (handle.value != watched_.value) return beneath().readAt(handle, position, buffer, size, count);
     count = 0;
     if (looking_) {
         if (position >= lookedTo_) boundMet_ = true;
@@ -15,9 +15,9 @@ platform::Failure ReadingSystem::readAt(platform::FileHandle handle, std::uint64
     }
     platform::Failure failure = platform::Failure::none;
     if (standardInput_) {
-        count = native_.readInput(buffer, size, failure);
+        count = beneath().readInput(buffer, size, failure);
     } else {
-        failure = native_.readAt(handle, position, buffer, size, count);
+        failure = beneath().readAt(handle, position, buffer, size, count);
     }
     lastReadShort_ = count < size;
     endMet_ = endMet_ || (count == 0 && size > 0 && failure == platform::Failure::none);

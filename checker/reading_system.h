@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "checker/source_text.h"
-#include "platform/system.h"
+#include "checker/forwarding_system.h"
 
 namespace checker {
 
-class ReadingSystem final : public platform::System {
+class ReadingSystem final : public ForwardingSystem {
 public:
-    ReadingSystem(platform::System& native, SourceText& source) : native_(native), source_(source) {}
+    ReadingSystem(platform::System& native, SourceText& source) : ForwardingSystem(native), source_(source) {}
 
     // The unit reads `handle`.
     void watch(platform::FileHandle handle) { watched_ = handle; }
@@ -39,60 +39,15 @@ public:
     bool endMet() const { return endMet_; }
     std::uint64_t lookedTo() const { return lookedTo_; }
 
-    // --- The native system, but for the reads of the watched file -------
-    void prepareStandardStreams() override { native_.prepareStandardStreams(); }
-    bool isTerminal(platform::Stream stream) override { return native_.isTerminal(stream); }
-    std::size_t readInput(char* buffer, std::size_t size, platform::Failure& failure) override {
-        return native_.readInput(buffer, size, failure);
-    }
-    platform::Failure writeStream(platform::Stream stream, const char* bytes, std::size_t count) override {
-        return native_.writeStream(stream, bytes, count);
-    }
-    platform::Failure openExisting(const char* name, platform::Access access,
-                                   platform::FileHandle& handle) override {
-        return native_.openExisting(name, access, handle);
-    }
-    platform::Failure createNew(const char* name, platform::Access access,
-                                platform::FileHandle& handle) override {
-        return native_.createNew(name, access, handle);
-    }
+    // --- The system beneath, but for the reads of the watched file ------
     platform::Failure readAt(platform::FileHandle handle, std::uint64_t position, char* buffer,
                              std::size_t size, std::size_t& count) override;
-    platform::Failure writeAt(platform::FileHandle handle, std::uint64_t position, const char* bytes,
-                              std::size_t count) override {
-        return native_.writeAt(handle, position, bytes, count);
-    }
-    platform::Failure cutAt(platform::FileHandle handle, std::uint64_t position) override {
-        return native_.cutAt(handle, position);
-    }
     platform::Failure close(platform::FileHandle handle) override {
         if (standardInput_ && handle.value == watched_.value) return platform::Failure::none;
-        return native_.close(handle);
+        return beneath().close(handle);
     }
-    platform::Failure remove(const char* name) override { return native_.remove(name); }
-    platform::Failure rename(const char* from, const char* to) override { return native_.rename(from, to); }
-    platform::Failure describe(const char* name, platform::FileKind& kind,
-                               platform::FileIdentity& identity) override {
-        return native_.describe(name, kind, identity);
-    }
-    bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override {
-        return native_.identity(handle, identity);
-    }
-    bool canTrapFloatingPoint() override { return native_.canTrapFloatingPoint(); }
-    bool armFloatingPointTraps(platform::TrapHandler handler) override {
-        return native_.armFloatingPointTraps(handler);
-    }
-    bool clearFloatingPointFlags() override { return native_.clearFloatingPointFlags(); }
-    bool raisedFloatingPointException(platform::FloatingPointException& exception) override {
-        return native_.raisedFloatingPointException(exception);
-    }
-    bool atOrderlyExit(platform::ExitRoutine routine) override { return native_.atOrderlyExit(routine); }
-
-protected:
-    void endProcess(int status) override { native_.exitProcess(status); }
 
 private:
-    platform::System& native_;
     SourceText& source_;
     platform::FileHandle watched_{};
     bool standardInput_ = false;
