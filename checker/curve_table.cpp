@@ -14,7 +14,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 CurveStep curveStepOf(std::string_view years) {
-    const std::string shown = "'" + std::string(years) + "'";
+    // (Built by appending: GCC 12's -Wrestrict misjudges a literal + a string
+    // when optimising.)
+    std::string shown(1, '\'');
+    shown.append(years);
+    shown += '\'';
     std::string_view text = years;
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     std::int64_t thousandths = 0;
