@@ -232,8 +232,10 @@ TEST_F(FixRun, AFailingWriteCloseOrRenameLeavesOutAsItWasAndNoNewFile) {
     const std::string exportText = table(";", "\n", asIs);
     const std::string older = "an older coefficient file\n";
     // The calls of the new file beside OUT, which --fix names OUT.fix.tmp.
-    for (const std::string injection :
-         {"pwrite64:error=ENOSPC", "pwrite64:retval=0", "close:error=EIO", "rename:error=EIO"}) {
+    // A rename is renameat or renameat2 where the C library or an emulator
+    // makes it so (64-bit ARM has no rename call of its own).
+    for (const std::string injection : {"pwrite64:error=ENOSPC", "pwrite64:retval=0", "close:error=EIO",
+                                        "rename,renameat,renameat2:error=EIO"}) {
         SCOPED_TRACE(injection);
         e2e::removeDirectory(dir);
         dir = e2e::makeDirectory();
