@@ -413,6 +413,27 @@ const CASES = {
       await checkPlotContrast(page);
     },
   },
+  // A file whose values were rounded on their way to it (a sheet saved
+  // "as shown", 4 decimals): the checker's --fix mends nothing, so the page
+  // offers no clean copy and says what to do in the spreadsheet.
+  rounded_file_is_offered_no_clean_copy: {
+    coefficients: (demo) => Buffer.from(demo.toString("latin1").replace(/-?\d*\.\d+/g, (value) => Number(value).toFixed(4)), "latin1"),
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings", run.checked.verdict);
+      assert.match(run.checked.cleanSays, /^The checker cannot make a clean copy of this file: no value carries more than 4 decimals, .*rounded.*write the values with all 9 decimals\. Mend it in the spreadsheet/);
+    },
+    afterRun: async (page) => {
+      const offered = await page.evaluate(() => ({
+        run: !document.getElementById("run-clean").hidden,
+        download: !document.getElementById("clean-download").hidden,
+        mends: document.getElementById("clean-copy-mends").children.length,
+      }));
+      assert.deepEqual(offered, { run: false, download: false, mends: 0 });
+    },
+  },
   // axe-core with all the page shows of a file and a run beside the
   // terminal: a file's warnings, its plot, the report's text, the notice of
   // a decimal comma in the epoch.
