@@ -585,6 +585,25 @@ const CASES = {
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
   },
+  // A phone 320 pixels wide and a file named as exports are, long and
+  // without a blank: its name, in the file's line, the verdict, the clean
+  // copy's words and the summary, is wrapped; nothing scrolls sideways.
+  phone_320_wide_long_file_name: {
+    viewport: { width: 320, height: 640 },
+    atLoad: async (page, { coefficientsPath }) => {
+      const exported = join(coefficientsPath, "..", "KVR_coefficients_export_from_calc_decimal_comma_final.csv");
+      writeFileSync(exported, decimalCommaCoefficients(readFileSync(coefficientsPath)));
+      await page.setInputFiles("#coefficient-file", exported);
+      await page.waitForFunction(() => !document.getElementById("clean-copy").hidden);
+      await checkNoSidewaysScroll(page);
+      await page.click("#run-clean");
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("clean copy"));
+      await waitForText(page, PROMPT, 1);
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: checkNoSidewaysScroll,
+  },
   // "Use the demonstration data" is offered while the user's own file is
   // the program's, and not while the demo data is.
   demo_button_follows_the_file_chosen: {
