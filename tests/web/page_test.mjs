@@ -299,6 +299,19 @@ const CASES = {
     viewport: { width: 390, height: 844 },
     steps: [step(["123"], "\n123"), { ...checkPage((page) => page.click("#interrupt")), linuxKeys: ["Control+c"] }],
     expect: (run) => assert.equal(run.status, "interrupted"),
+    // With no run under way the button is not offered as if it could end
+    // one, and the empty report is said so, not shown as an empty box to
+    // tab to; Run again offers the button again.
+    afterRun: async (page) => {
+      const shown = () => page.evaluate(() => ({
+        button: document.getElementById("interrupt").disabled ? "disabled" : "enabled",
+        reportBox: document.getElementById("report-text").hidden ? "hidden" : "shown",
+      }));
+      assert.deepEqual(await shown(), { button: "disabled", reportBox: "hidden" });
+      await page.click("#run-again");
+      await waitForText(page, PROMPT, 1);
+      assert.equal((await shown()).button, "enabled");
+    },
   },
   // Tab and Shift+Tab move the focus in the page's order and type nothing
   // into the line, nor does Ctrl-I: "15", a walk through the page, then "00".

@@ -262,7 +262,9 @@ export class FileView {
   runEnded(coefficients, outcome, linesRead) {
     const { report } = outcome;
     const text = report === null ? null : reportText(report);
+    // An empty report is said to be so (showEnding), with no empty box.
     element("report-text").textContent = text ?? "";
+    element("report-text").hidden = text === "";
     this.showEnding(outcome, text);
     element("report-view").hidden = text === null;
     showEpochNotice(element("epoch-notice"), acceptedLine(linesRead), text);

@@ -241,6 +241,7 @@ class Page {
     // page out, which that frame does anyway.
     requestAnimationFrame(() => this.terminal.focus());
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
+    element("interrupt").disabled = false;
     // The program is compiled once, for every run; keys typed meanwhile
     // are held for the run's first read.
     if (!this.module) this.module = WebAssembly.compile(embeddedBytes("program-wasm"));
@@ -263,6 +264,8 @@ class Page {
 
   finish(outcome, coefficients, linesRead) {
     this.transcript.flush();
+    // No run is under way to end until the next starts.
+    element("interrupt").disabled = true;
     this.offerReport(outcome.report);
     this.fileView.runEnded(coefficients, outcome, linesRead);
     element("no-report").hidden = outcome.report !== null;
