@@ -531,9 +531,16 @@ const CASES = {
     afterRun: async (page) => {
       const place = await page.evaluate(() => {
         const box = (id) => document.getElementById(id).getBoundingClientRect();
-        return { terminal: box("terminal"), findings: box("findings") };
+        return {
+          terminal: box("terminal"), findings: box("findings"), main: document.querySelector("main").getBoundingClientRect(),
+          outcome: box("outcome"), report: box("report"), viewport: window.innerHeight,
+        };
       });
       assert.ok(place.findings.left >= place.terminal.right, `the findings beside the terminal: ${JSON.stringify(place)}`);
+      // The findings beside take no room from under the terminal: the run's
+      // status follows it, and the report's link is in view.
+      assert.ok(place.outcome.top - place.main.bottom < 1, `a gap above the run's status: ${JSON.stringify(place)}`);
+      assert.ok(place.report.bottom <= place.viewport, `the report's link out of view: ${JSON.stringify(place)}`);
     },
   },
   // The whole curve as the checker computes it every 25 years, downloaded:
