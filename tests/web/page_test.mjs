@@ -624,6 +624,41 @@ const CASES = {
     expect: (run) => assert.equal(run.status, 0),
     afterRun: checkNoSidewaysScroll,
   },
+  // A folder dropped on the page (its File cannot be read, as browsers
+  // give one): the page says so, with no error of its own; the input shows
+  // no file it could not read, and the run under way, on the demo data,
+  // goes on and takes the epoch.
+  folder_dropped_is_said_to_be_unreadable: {
+    atLoad: async (page) => {
+      await page.evaluate(() => {
+        const read = File.prototype.arrayBuffer;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === "exports" ? Promise.reject(new DOMException("A requested file or directory could not be found.", "NotFoundError"))
+            : read.call(this);
+        };
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([], "exports"));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      });
+      await page.waitForFunction(() => !document.getElementById("file-unread")?.hidden, null, { timeout: DEADLINE });
+      const shown = await page.evaluate(() => ({
+        said: document.getElementById("file-unread").textContent,
+        input: [...document.getElementById("coefficient-file").files].map((file) => file.name),
+        source: document.getElementById("coefficient-source").textContent,
+      }));
+      assert.match(shown.said, /^"exports" could not be read/);
+      assert.deepEqual(shown.input, []);
+      assert.match(shown.source, /^the demonstration data/);
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    // The next choice of a file that can be read clears what was said.
+    afterRun: async (page, { args }) => {
+      await page.setInputFiles("#coefficient-file", args.coefficients);
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
+      assert.equal(await page.evaluate(() => document.getElementById("file-unread").hidden), true);
+    },
+  },
   // "Use the demonstration data" is offered while the user's own file is
   // the program's, and not while the demo data is.
   demo_button_follows_the_file_chosen: {
