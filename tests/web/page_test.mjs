@@ -299,6 +299,19 @@ const CASES = {
     viewport: { width: 390, height: 844 },
     steps: [step(["123"], "\n123"), { ...checkPage((page) => page.click("#interrupt")), linuxKeys: ["Control+c"] }],
     expect: (run) => assert.equal(run.status, "interrupted"),
+    // With no run under way the button is not offered as if it could end
+    // one, and the empty report is said so, not shown as an empty box to
+    // tab to; Run again offers the button again.
+    afterRun: async (page) => {
+      const shown = () => page.evaluate(() => ({
+        button: document.getElementById("interrupt").disabled ? "disabled" : "enabled",
+        reportBox: document.getElementById("report-text").hidden ? "hidden" : "shown",
+      }));
+      assert.deepEqual(await shown(), { button: "disabled", reportBox: "hidden" });
+      await page.click("#run-again");
+      await waitForText(page, PROMPT, 1);
+      assert.equal((await shown()).button, "enabled");
+    },
   },
   // Tab and Shift+Tab move the focus in the page's order and type nothing
   // into the line, nor does Ctrl-I: "15", a walk through the page, then "00".
@@ -413,6 +426,27 @@ const CASES = {
       await checkPlotContrast(page);
     },
   },
+  // A file whose values were rounded on their way to it (a sheet saved
+  // "as shown", 4 decimals): the checker's --fix mends nothing, so the page
+  // offers no clean copy and says what to do in the spreadsheet.
+  rounded_file_is_offered_no_clean_copy: {
+    coefficients: (demo) => Buffer.from(demo.toString("latin1").replace(/-?\d*\.\d+/g, (value) => Number(value).toFixed(4)), "latin1"),
+    choose: true,
+    steps: [line("1500")],
+    expect: (run) => {
+      assert.equal(run.status, 0);
+      assert.equal(run.checked.state, "warnings", run.checked.verdict);
+      assert.match(run.checked.cleanSays, /^The checker cannot make a clean copy of this file: no value carries more than 4 decimals, .*rounded.*write the values with all 9 decimals\. Mend it in the spreadsheet/);
+    },
+    afterRun: async (page) => {
+      const offered = await page.evaluate(() => ({
+        run: !document.getElementById("run-clean").hidden,
+        download: !document.getElementById("clean-download").hidden,
+        mends: document.getElementById("clean-copy-mends").children.length,
+      }));
+      assert.deepEqual(offered, { run: false, download: false, mends: 0 });
+    },
+  },
   // axe-core with all the page shows of a file and a run beside the
   // terminal: a file's warnings, its plot, the report's text, the notice of
   // a decimal comma in the epoch.
@@ -497,9 +531,16 @@ const CASES = {
     afterRun: async (page) => {
       const place = await page.evaluate(() => {
         const box = (id) => document.getElementById(id).getBoundingClientRect();
-        return { terminal: box("terminal"), findings: box("findings") };
+        return {
+          terminal: box("terminal"), findings: box("findings"), main: document.querySelector("main").getBoundingClientRect(),
+          outcome: box("outcome"), report: box("report"), viewport: window.innerHeight,
+        };
       });
       assert.ok(place.findings.left >= place.terminal.right, `the findings beside the terminal: ${JSON.stringify(place)}`);
+      // The findings beside take no room from under the terminal: the run's
+      // status follows it, and the report's link is in view.
+      assert.ok(place.outcome.top - place.main.bottom < 1, `a gap above the run's status: ${JSON.stringify(place)}`);
+      assert.ok(place.report.bottom <= place.viewport, `the report's link out of view: ${JSON.stringify(place)}`);
     },
   },
   // The whole curve as the checker computes it every 25 years, downloaded:
@@ -563,6 +604,60 @@ const CASES = {
     },
     steps: [line("1500")],
     expect: (run) => assert.equal(run.status, 0),
+  },
+  // A phone 320 pixels wide and a file named as exports are, long and
+  // without a blank: its name, in the file's line, the verdict, the clean
+  // copy's words and the summary, is wrapped; nothing scrolls sideways.
+  phone_320_wide_long_file_name: {
+    viewport: { width: 320, height: 640 },
+    atLoad: async (page, { coefficientsPath }) => {
+      const exported = join(coefficientsPath, "..", "KVR_coefficients_export_from_calc_decimal_comma_final.csv");
+      writeFileSync(exported, decimalCommaCoefficients(readFileSync(coefficientsPath)));
+      await page.setInputFiles("#coefficient-file", exported);
+      await page.waitForFunction(() => !document.getElementById("clean-copy").hidden);
+      await checkNoSidewaysScroll(page);
+      await page.click("#run-clean");
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("clean copy"));
+      await waitForText(page, PROMPT, 1);
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    afterRun: checkNoSidewaysScroll,
+  },
+  // A folder dropped on the page (its File cannot be read, as browsers
+  // give one): the page says so, with no error of its own; the input shows
+  // no file it could not read, and the run under way, on the demo data,
+  // goes on and takes the epoch.
+  folder_dropped_is_said_to_be_unreadable: {
+    atLoad: async (page) => {
+      await page.evaluate(() => {
+        const read = File.prototype.arrayBuffer;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === "exports" ? Promise.reject(new DOMException("A requested file or directory could not be found.", "NotFoundError"))
+            : read.call(this);
+        };
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([], "exports"));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      });
+      await page.waitForFunction(() => !document.getElementById("file-unread")?.hidden, null, { timeout: DEADLINE });
+      const shown = await page.evaluate(() => ({
+        said: document.getElementById("file-unread").textContent,
+        input: [...document.getElementById("coefficient-file").files].map((file) => file.name),
+        source: document.getElementById("coefficient-source").textContent,
+      }));
+      assert.match(shown.said, /^"exports" could not be read/);
+      assert.deepEqual(shown.input, []);
+      assert.match(shown.source, /^the demonstration data/);
+    },
+    steps: [line("1500")],
+    expect: (run) => assert.equal(run.status, 0),
+    // The next choice of a file that can be read clears what was said.
+    afterRun: async (page, { args }) => {
+      await page.setInputFiles("#coefficient-file", args.coefficients);
+      await page.waitForFunction(() => document.getElementById("coefficient-source").textContent.includes("your file"));
+      assert.equal(await page.evaluate(() => document.getElementById("file-unread").hidden), true);
+    },
   },
   // "Use the demonstration data" is offered while the user's own file is
   // the program's, and not while the demo data is.

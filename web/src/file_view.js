@@ -183,8 +183,13 @@ export class FileView {
       parts.section.hidden = true;
       return;
     }
-    if (fix.clean === null) {
-      const [why] = parseFindings(fix.output).findings.filter((finding) => finding.kind === "error");
+    // A copy that mends nothing (the values rounded, say: the warnings
+    // that no fix can mend) is no clean copy: the page says why, and what
+    // to do in the spreadsheet, as for a file the checker cannot mend.
+    const mended = fix.clean === null ? [] : mends(fix.output);
+    if (mended.length === 0) {
+      const found = parseFindings(fix.output).findings;
+      const why = found.find((finding) => finding.kind === "error") ?? found.find((finding) => finding.kind === "warning");
       parts.says.textContent = "The checker cannot make a clean copy of this file"
         + (why ? `: ${why.text}${why.notes.length > 0 ? `; ${why.notes.map((note) => note.text).join("; ")}` : ""}` : "")
         + ". Mend it in the spreadsheet as the findings say, and export it again.";
@@ -198,7 +203,7 @@ export class FileView {
     this.offeredClean = { bytes: fix.clean, name: this.file.name };
     parts.says.textContent = `The checker can make a clean copy of it, ${fix.clean.length} bytes, `
       + "that the program reads as the export meant. It mends:";
-    parts.mends.replaceChildren(...mends(fix.output).map((text) => {
+    parts.mends.replaceChildren(...mended.map((text) => {
       const item = document.createElement("li");
       item.textContent = text;
       return item;
@@ -257,7 +262,9 @@ export class FileView {
   runEnded(coefficients, outcome, linesRead) {
     const { report } = outcome;
     const text = report === null ? null : reportText(report);
+    // An empty report is said to be so (showEnding), with no empty box.
     element("report-text").textContent = text ?? "";
+    element("report-text").hidden = text === "";
     this.showEnding(outcome, text);
     element("report-view").hidden = text === null;
     showEpochNotice(element("epoch-notice"), acceptedLine(linesRead), text);

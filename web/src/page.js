@@ -132,9 +132,7 @@ class Page {
       event.preventDefault();
       body.classList.remove("dropping");
       const [file] = event.dataTransfer.files;
-      if (!file) return;
-      this.fileInput.show(file);
-      this.chooseFile(file);
+      if (file) this.chooseFile(file);
     });
   }
 
@@ -173,6 +171,7 @@ class Page {
   beginChoice() {
     const choice = {};
     this.choice = choice;
+    element("file-unread").hidden = true;
     this.endRunUnderWay();
     return choice;
   }
@@ -182,12 +181,21 @@ class Page {
     let bytes = null;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      // The file cannot be read (a folder dropped, say): the run under
-      // way goes on, and is given the keys typed meanwhile.
-      if (choice === this.choice) this.giveUpChoice();
-      throw error;
+    } catch {
+      // The file cannot be read (a folder dropped, say): the page says so,
+      // the input shows the file the program runs on, and the run under
+      // way goes on, given the keys typed meanwhile.
+      if (choice !== this.choice) return;
+      this.giveUpChoice();
+      this.fileInput.restore();
+      const unread = element("file-unread");
+      unread.textContent = `"${file.name}" could not be read: a folder, or a file moved or not readable. `
+        + "The program runs on the file it had.";
+      unread.hidden = false;
+      return;
     }
+    if (choice !== this.choice) return;
+    this.fileInput.show(file);
     this.choose(choice, bytes, file.name);
   }
 
@@ -241,6 +249,7 @@ class Page {
     // page out, which that frame does anyway.
     requestAnimationFrame(() => this.terminal.focus());
     this.setStatus("The program is running. Type at the terminal; Ctrl-C ends the run.", "running");
+    element("interrupt").disabled = false;
     // The program is compiled once, for every run; keys typed meanwhile
     // are held for the run's first read.
     if (!this.module) this.module = WebAssembly.compile(embeddedBytes("program-wasm"));
@@ -263,6 +272,8 @@ class Page {
 
   finish(outcome, coefficients, linesRead) {
     this.transcript.flush();
+    // No run is under way to end until the next starts.
+    element("interrupt").disabled = true;
     this.offerReport(outcome.report);
     this.fileView.runEnded(coefficients, outcome, linesRead);
     element("no-report").hidden = outcome.report !== null;
