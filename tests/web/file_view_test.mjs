@@ -142,16 +142,17 @@ test("the verdict follows the checker's exit status", () => {
   const warning = { kind: "warning", line: 1, column: 1, text: "", notes: [] };
   const error = { kind: "error", line: 2, column: 1, text: "", notes: [] };
   for (const [status, findings, state, words] of [
-    [0, [], "clean", "clean"],
+    [0, [], "clean", "clean:"],
     [1, [warning], "warnings", "1 warning:"],
     [1, [warning, warning], "warnings", "2 warnings:"],
     [2, [error], "errors", "1 error:"],
     [2, [error, warning, warning], "errors", "1 error, 2 warnings:"],
-    [127, [], "unchecked", "status 127"],
+    [127, [], "unchecked", "not checked: the checker ended with status 127."],
   ]) {
     const got = verdict(status, findings);
     assert.equal(got.state, state, `status ${status}`);
-    assert.ok(got.text.includes(words), got.text);
+    // (After the file's name and a colon: no capital, and the file not named again.)
+    assert.ok(got.text.startsWith(words), got.text);
   }
 });
 

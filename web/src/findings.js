@@ -40,7 +40,8 @@ export function parseFindings(output) {
   return { findings, summary: summary.join(" ") };
 }
 
-// What the checker's exit status says of the file, in the user's terms.
+// What the checker's exit status says of the file, in the user's terms:
+// the words that follow the file's name and a colon.
 export function verdict(status, findings) {
   const count = (kind) => findings.filter((finding) => finding.kind === kind).length;
   const errors = count("error");
@@ -48,7 +49,7 @@ export function verdict(status, findings) {
   const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
   switch (status) {
   case 0:
-    return { state: "clean", text: "The file is clean: the program reads it whole, as it is meant to be read." };
+    return { state: "clean", text: "clean: the program reads it whole, as it is meant to be read." };
   case 1:
     return {
       state: "warnings",
@@ -61,7 +62,7 @@ export function verdict(status, findings) {
         + "the program stops on this file with a run-time error.",
     };
   default:
-    return { state: "unchecked", text: `The file could not be checked (the checker ended with status ${status}).` };
+    return { state: "unchecked", text: `not checked: the checker ended with status ${status}.` };
   }
 }
 
