@@ -74,6 +74,7 @@ public:
         return Failure::accessDenied;
     }
     bool identity(platform::FileHandle, platform::FileIdentity&) override { return false; }
+    bool standardInputIdentity(platform::FileIdentity&) override { return false; }
 
 private:
     const std::string& text_;
@@ -175,6 +176,9 @@ private:
 void Fix::readExport() {
     char block[65536];
     if (request_.input == standardName) {
+        // Redirected from a file, the standard input is that file: OUT may not be it.
+        platform::FileIdentity identity;
+        if (native_.standardInputIdentity(identity)) inputIdentity_ = identity;
         for (;;) {
             Failure failure = Failure::none;
             const std::size_t got = native_.readInput(block, sizeof block, failure);

@@ -150,6 +150,21 @@ TEST_F(FixRun, ItNeverWritesOverTheExportADirectoryADeviceOrAnOlderFileWithoutFo
     }
 }
 
+// The export as the standard input, redirected from the very file named as
+// OUT: the same file by identity, kept even with --force.
+TEST_F(FixRun, TheStandardInputRedirectedFromOutIsTheExportItself) {
+    const std::string exportText = table(";", "\n", asIs);
+    e2e::writeFile(dir, "export.csv", exportText);
+    e2e::Options options;
+    options.launcher = {"sh", "-c", "exec \"$0\" \"$@\" <export.csv"};
+    const e2e::Result fixed = check({"--fix", "--force", "-o", "export.csv", "-"}, options);
+    EXPECT_EQ(fixed.status, 2);
+    EXPECT_EQ(fixed.errors, "export.csv: error: the export itself, by another name or a link; write the clean "
+                            "file to a name of its own\n<stdin>: nothing written\n");
+    EXPECT_EQ(e2e::readFile(dir, "export.csv"), exportText);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"export.csv"});
+}
+
 // A refused export writes nothing; a rounded one is written with status 1;
 // a clean one is copied in the clean layout; --force replaces an older file.
 TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
