@@ -16,7 +16,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 CurveStep curveStepOf(std::string_view years) {
     const std::string shown = "'" + std::string(years) + "'";
     std::string_view text = years;
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    // A minus makes a number below 0 (or 0 itself): read on, to say which.
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || negative)) text.remove_prefix(1);
     std::int64_t thousandths = 0;
     int digits = 0;
     int decimals = -1;  // none until the point
@@ -41,7 +43,7 @@ CurveStep curveStepOf(std::string_view years) {
     for (int d = decimals < 0 ? 0 : decimals; d < 3; ++d) {
         if (thousandths <= lastEpochThousandths) thousandths *= 10;
     }
-    if (thousandths == 0) return {0, "the step " + shown + " is not above 0 years"};
+    if (thousandths == 0 || negative) return {0, "the step " + shown + " is not above 0 years"};
     if (thousandths > lastEpochThousandths) return {0, "the step " + shown + " is over 1900 years"};
     return {thousandths, {}};
 }

@@ -449,12 +449,25 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
 
 TEST_F(FixRun, AStepThatIsNoStepIsStatus2) {
     e2e::writeFile(dir, "curve.inp", clean);
-    for (const std::string step : {"0", "0.000", "-5", "1900.001", "2000", "2.5555", "abc", "", "1e1", "2,5"}) {
+    const std::string noNumber = "is no number of years; write it as 5, 2.5 or 0.1";
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"0", "is not above 0 years"},        {"0.000", "is not above 0 years"},
+        {"-5", "is not above 0 years"},       {"-0", "is not above 0 years"},
+        {"-0.5", "is not above 0 years"},     {"1900.001", "is over 1900 years"},
+        {"2000", "is over 1900 years"},       {"99999999999999999999999", "is over 1900 years"},
+        {"2.5555", "has more than 3 decimals"}, {"abc", noNumber},
+        {"", noNumber},                       {"-", noNumber},
+        {"--5", noNumber},                    {"+-5", noNumber},
+        {"1e1", noNumber},                    {"2,5", noNumber},
+        {" 5", noNumber},                     {".", noNumber},
+    };
+    for (const auto& [step, says] : steps) {
         SCOPED_TRACE("--every '" + step + "'");
         const e2e::Result table = check({"--table", "--every", step, "curve.inp"});
         EXPECT_EQ(table.status, 2);
         EXPECT_EQ(table.output, "");
-        EXPECT_EQ(table.errors.substr(0, 41), "coeff_talvorin-7-check: error: --every: t");
+        EXPECT_EQ(table.errors.substr(0, table.errors.find('\n') + 1),
+                  "coeff_talvorin-7-check: error: --every: the step '" + step + "' " + says + "\n");
     }
 }
 
