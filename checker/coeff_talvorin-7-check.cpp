@@ -187,9 +187,11 @@ void Check::finish() {
          std::string(program) + ": error: " + std::string(problem) + "\n" + std::string(usage), 2);
 }
 
-// The argument after an option that takes one.
+// The argument after an option that takes one; an empty one is none.
 std::string_view valueOf(platform::System& system, int count, char** arguments, int& i) {
-    if (i + 1 >= count) refuseOptions(system, std::string(arguments[i]) + " needs a value");
+    if (i + 1 >= count || arguments[i + 1][0] == '\0') {
+        refuseOptions(system, std::string(arguments[i]) + " needs a value");
+    }
     return arguments[++i];
 }
 

@@ -456,7 +456,7 @@ TEST_F(FixRun, AStepThatIsNoStepIsStatus2) {
         {"-0.5", "is not above 0 years"},     {"1900.001", "is over 1900 years"},
         {"2000", "is over 1900 years"},       {"99999999999999999999999", "is over 1900 years"},
         {"2.5555", "has more than 3 decimals"}, {"abc", noNumber},
-        {"", noNumber},                       {"-", noNumber},
+        {"-", noNumber},
         {"--5", noNumber},                    {"+-5", noNumber},
         {"1e1", noNumber},                    {"2,5", noNumber},
         {" 5", noNumber},                     {".", noNumber},
