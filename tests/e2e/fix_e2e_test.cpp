@@ -412,6 +412,8 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
         {"2.5", 761, {"2.5", "1232.5", "1897.5"}},
         {"0.1", 19001, {"0.1", "0.3", "1234.5", "1899.9", "1900"}},
         {"7", 273, {"7", "1232", "1897", "1900"}},
+        {"1899.999", 3, {"0", "1899.999", "1900"}},
+        {"+.5", 3801, {"0.5", "1234.5", "1899.5"}},
     };
     e2e::writeFile(dir, "curve.inp", file);
     for (const Curve& curve : curves) {
