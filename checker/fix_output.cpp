@@ -161,6 +161,7 @@ private:
     std::string exportBytes_;
     std::optional<platform::FileIdentity> inputIdentity_;
     MendResult mended_;
+    std::string fixedNotes_;  // a line for each cause mended
     std::vector<double> meant_;
     std::string temporaryName_;  // ended by a zero byte, for the platform
     platform::FileHandle temporary_;
@@ -243,6 +244,8 @@ void Fix::checkOutput() {
     }
 }
 
+// The causes mended are said once the clean file is in its place; where
+// nothing is written, only what stopped it is said.
 void Fix::mend() {
     mended_ = mendExport(exportBytes_);
     exportBytes_ = {};
@@ -253,11 +256,10 @@ void Fix::mend() {
             notes += at + ": error: " + cause.text + "\n";
             if (!cause.advice.empty()) notes += at + ": note: " + cause.advice + "\n";
         } else if (!cause.fixed.empty()) {
-            notes += at + ": note: " + cause.fixed + "\n";
+            fixedNotes_ += at + ": note: " + cause.fixed + "\n";
         }
     }
     if (!mended_.mended()) refuse(notes);
-    say(notes);
     if (!meantValues(mended_.text, meant_) || meant_.size() != tableSize) {
         refuse(inputName() + ": error: the mended text does not hold the table's " + std::to_string(tableSize) +
                " values\n");
@@ -350,6 +352,7 @@ void Fix::place(int status) {
                    phraseOf(textio::FileOperation::open, renamed, request_.output) + "\n");
         }
     }
+    say(fixedNotes_);
     if (status == 1) {
         std::string text = findingsText(outputName(), findings_, record_);
         // Only the findings: the summary of the read is this summary's.

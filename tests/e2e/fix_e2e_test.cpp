@@ -176,6 +176,7 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
     };
     const auto rounded = [](std::string c) { return c.substr(0, c.find('.') + 5); };
     const auto comma = [](std::string c) { return c.replace(c.find('.'), 1, ","); };
+    const std::string commas = table(";", "\n", comma);
     const std::vector<Written> cases = {
         {"the clean layout itself", clean, 0, clean},
         {"a clean file, LF line ends", table(" ", "\n", asIs), 0, clean},
@@ -183,6 +184,9 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         {"semicolons and decimal commas", table(";", "\n", comma), 0, clean},
         {"values rounded to 4 decimals", table(",", "\n", rounded), 1, table(" ", "\r\n", rounded)},
         {"commas both between and in the values", table(",", "\n", comma), 2, ""},
+        // What would be mended is not said to be: nothing was.
+        {"a header, semicolons and decimal commas, a node short",
+         "g00;g10\n" + commas.substr(0, commas.rfind('\n', commas.size() - 2) + 1), 2, ""},
     };
     for (const Written& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +202,8 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         ASSERT_FALSE(lines.empty());
         if (c.expected.empty()) {
             EXPECT_EQ(lines.back(), "export.csv: nothing written");
+            EXPECT_NE(lines.front().find(": error: "), std::string::npos) << fixed.errors;
+            EXPECT_EQ(fixed.errors.find("fixed"), std::string::npos) << fixed.errors;
             EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), "an older file\n");
             EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
             continue;
