@@ -153,6 +153,10 @@ TEST_F(FixRun, ItNeverWritesOverTheExportADirectoryADeviceOrAnOlderFileWithoutFo
 // The export as the standard input, redirected from the very file named as
 // OUT: the same file by identity, kept even with --force.
 TEST_F(FixRun, TheStandardInputRedirectedFromOutIsTheExportItself) {
+    // Wine answers no query of the file behind a standard handle that it
+    // made from the shell's descriptor (ERROR_INVALID_HANDLE), where
+    // Windows answers for a redirected file.
+    if (E2E_WINDOWS_PROGRAMS) GTEST_SKIP() << "Wine cannot say which file its standard input is";
     const std::string exportText = table(";", "\n", asIs);
     e2e::writeFile(dir, "export.csv", exportText);
     e2e::Options options;
