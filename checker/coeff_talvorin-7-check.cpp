@@ -62,9 +62,6 @@ constexpr std::string_view usage =
     "(or the file or the table could not be read or written).  With --fix: 0 written\n"
     "and clean, 1 written with warnings that no fix can mend, 2 nothing written.\n";
 
-// The name that findings give the standard input.
-constexpr std::string_view standardInputName = "<stdin>";
-
 struct Options {
     bool table = false;
     std::int64_t every = 0;  // the curve's step in thousandths of a year; 0: the nodes

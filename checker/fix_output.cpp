@@ -32,7 +32,6 @@ constexpr std::size_t exportBound = std::size_t{64} << 20;
 constexpr int temporaryNames = 100;
 
 constexpr std::string_view standardName = "-";
-constexpr std::string_view standardInputName = "<stdin>";
 constexpr std::string_view standardOutputName = "<stdout>";
 
 std::string phraseOf(textio::FileOperation operation, Failure failure, std::string_view name) {
