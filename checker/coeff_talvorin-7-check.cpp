@@ -62,6 +62,9 @@ constexpr std::string_view usage =
     "(or the file or the table could not be read or written).  With --fix: 0 written\n"
     "and clean, 1 written with warnings that no fix can mend, 2 nothing written.\n";
 
+// The parts in which --every's curve is written.
+constexpr std::size_t curvePartSize = std::size_t{1} << 20;
+
 struct Options {
     bool table = false;
     std::int64_t every = 0;  // the curve's step in thousandths of a year; 0: the nodes
@@ -152,15 +155,21 @@ void Check::finish() {
         status = 2;
     }
     if (options_.table && status != 2) {
-        std::string failedAt;
-        const std::string table = options_.every == 0 ? tableText(table_) : curveText(table_, options_.every, failedAt);
-        if (!failedAt.empty()) {
+        platform::Failure written = platform::Failure::none;
+        if (options_.every == 0) {
+            written = write(platform::Stream::output, tableText(table_));
+        } else if (const std::string failedAt = failingEpoch(table_, options_.every); !failedAt.empty()) {
             write(platform::Stream::error, std::string(program) + ": error: at the epoch " + failedAt +
                                                " the program would stop: an interpolated value is beyond the range of a double\n");
             status = 2;
+        } else {
+            // Written as it is made: a curve of the finest step is some
+            // hundred megabytes, and a reader that has gone stops it.
+            writeCurve(table_, options_.every, curvePartSize, [&](std::string_view part) {
+                written = write(platform::Stream::output, part);
+                return written == platform::Failure::none;
+            });
         }
-        const platform::Failure written =
-            status == 2 ? platform::Failure::none : write(platform::Stream::output, table);
         if (written != platform::Failure::none) {
             const textio::RunTimeError failure = textio::fileFailure(
                 textio::FileOperation::write, written, textio::StatementKind::write, "");

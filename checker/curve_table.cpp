@@ -79,19 +79,39 @@ bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochT
     return true;
 }
 
-std::string curveText(const talvorin::CoefficientTable& table, std::int64_t step,
-                      std::string& failedAt) {
-    failedAt.clear();
-    std::string text = tableHeader();
+std::string failingEpoch(const talvorin::CoefficientTable& table, std::int64_t step) {
+    talvorin::CoefficientSet set{};
+    for (std::int64_t epoch : curveEpochs(step)) {
+        std::string epochText = epochTextOf(epoch);
+        if (!curveRow(table, epochText, set)) return epochText;
+    }
+    return {};
+}
+
+bool writeCurve(const talvorin::CoefficientTable& table, std::int64_t step, std::size_t partSize,
+                const std::function<bool(std::string_view)>& write) {
+    std::string part = tableHeader();
     talvorin::CoefficientSet set{};
     for (std::int64_t epoch : curveEpochs(step)) {
         const std::string epochText = epochTextOf(epoch);
-        if (!curveRow(table, epochText, set)) {
-            failedAt = epochText;
-            break;
+        if (!curveRow(table, epochText, set)) break;
+        part += tableRow(epochText, set);
+        if (part.size() >= partSize) {
+            if (!write(part)) return false;
+            part.clear();
         }
-        text += tableRow(epochText, set);
     }
+    return part.empty() || write(part);
+}
+
+std::string curveText(const talvorin::CoefficientTable& table, std::int64_t step,
+                      std::string& failedAt) {
+    failedAt = failingEpoch(table, step);
+    std::string text;
+    writeCurve(table, step, 1 << 16, [&text](std::string_view part) {
+        text += part;
+        return true;
+    });
     return text;
 }
 

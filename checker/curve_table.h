@@ -4,7 +4,9 @@
 // out exactly in decimal before it is converted as a typed epoch is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +41,21 @@ std::vector<std::int64_t> curveEpochs(std::int64_t step);
 bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochText,
               talvorin::CoefficientSet& set);
 
-// The header line and one line an epoch, as tableText writes the nodes;
-// `failedAt` is the text of the first epoch at which the program would
-// stop, when there is one (the rows before it are the text's).
+// The text of the first epoch at which the program would stop, or empty
+// where it computes the whole curve.
+std::string failingEpoch(const talvorin::CoefficientTable& table, std::int64_t step);
+
+// The header line and one line an epoch, as tableText writes the nodes,
+// handed to `write` in parts of about `partSize` bytes as they are made, so
+// that a curve of any step is never held whole; the rows stop before an
+// epoch at which the program would stop.  False where `write` refused a
+// part: nothing more is made.
+bool writeCurve(const talvorin::CoefficientTable& table, std::int64_t step, std::size_t partSize,
+                const std::function<bool(std::string_view)>& write);
+
+// The whole curve as one text; `failedAt` is the text of the first epoch at
+// which the program would stop, when there is one (the rows before it are
+// the text's).
 std::string curveText(const talvorin::CoefficientTable& table, std::int64_t step,
                       std::string& failedAt);
 
