@@ -1,5 +1,6 @@
 #include "checker/curve_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "checker/table_text.h"
@@ -57,11 +58,8 @@ std::string epochTextOf(std::int64_t thousandths) {
     return text + "." + decimals;
 }
 
-std::vector<std::int64_t> curveEpochs(std::int64_t step) {
-    std::vector<std::int64_t> epochs;
-    for (std::int64_t epoch = 0; epoch < lastEpochThousandths; epoch += step) epochs.push_back(epoch);
-    epochs.push_back(lastEpochThousandths);
-    return epochs;
+std::int64_t nextEpoch(std::int64_t epoch, std::int64_t step) {
+    return std::min(epoch + step, lastEpochThousandths);
 }
 
 bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochText,
@@ -81,18 +79,18 @@ bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochT
 
 std::string failingEpoch(const talvorin::CoefficientTable& table, std::int64_t step) {
     talvorin::CoefficientSet set{};
-    for (std::int64_t epoch : curveEpochs(step)) {
+    for (std::int64_t epoch = 0;; epoch = nextEpoch(epoch, step)) {
         std::string epochText = epochTextOf(epoch);
         if (!curveRow(table, epochText, set)) return epochText;
+        if (epoch == lastEpochThousandths) return {};
     }
-    return {};
 }
 
 bool writeCurve(const talvorin::CoefficientTable& table, std::int64_t step, std::size_t partSize,
                 const std::function<bool(std::string_view)>& write) {
     std::string part = tableHeader();
     talvorin::CoefficientSet set{};
-    for (std::int64_t epoch : curveEpochs(step)) {
+    for (std::int64_t epoch = 0;; epoch = nextEpoch(epoch, step)) {
         const std::string epochText = epochTextOf(epoch);
         if (!curveRow(table, epochText, set)) break;
         part += tableRow(epochText, set);
@@ -100,6 +98,7 @@ bool writeCurve(const talvorin::CoefficientTable& table, std::int64_t step, std:
             if (!write(part)) return false;
             part.clear();
         }
+        if (epoch == lastEpochThousandths) break;
     }
     return part.empty() || write(part);
 }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/coefficients.h"
 
@@ -31,8 +30,10 @@ CurveStep curveStepOf(std::string_view years);
 // The epoch's shortest decimal text: 1234500 thousandths is "1234.5".
 std::string epochTextOf(std::int64_t thousandths);
 
-// The epochs of the curve: 0, step, 2 step, ... below 1900, then 1900.
-std::vector<std::int64_t> curveEpochs(std::int64_t step);
+// The epochs of the curve are 0, step, 2 step, ... below 1900, then 1900:
+// this is the one after `epoch`, which is never held in a list (at the
+// finest step there are 1.9 million).
+std::int64_t nextEpoch(std::int64_t epoch, std::int64_t step);
 
 // One row of the curve: the epoch's text, and the set the program computes
 // for the epoch that the text converts to.  False, with nothing in `set`,
