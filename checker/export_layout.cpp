@@ -712,8 +712,8 @@ bool Analysis::findWorkbook() {
         std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
                         : "a workbook (an .xls file of the old binary format)") +
             ", not text: the program reads its bytes as text and stops",
-        "save the sheet as text: File > Save As, \"Text CSV\", with a point as the decimal "
-        "separator, or in Gnumeric ssconvert sheet.xlsx export.csv");
+        "save the sheet as text with a point as the decimal separator: in Calc, File > Save As, "
+        "\"Text CSV\"; with Gnumeric, LC_ALL=C ssconvert sheet.xlsx export.csv");
     return true;
 }
 
