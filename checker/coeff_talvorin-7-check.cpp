@@ -62,8 +62,8 @@ constexpr std::string_view usage =
     "(or the file or the table could not be read or written).  With --fix: 0 written\n"
     "and clean, 1 written with warnings that no fix can mend, 2 nothing written.\n";
 
-// The name that findings give the standard input.
-constexpr std::string_view standardInputName = "<stdin>";
+// The parts in which --every's curve is written.
+constexpr std::size_t curvePartSize = std::size_t{1} << 20;
 
 struct Options {
     bool table = false;
@@ -155,15 +155,21 @@ void Check::finish() {
         status = 2;
     }
     if (options_.table && status != 2) {
-        std::string failedAt;
-        const std::string table = options_.every == 0 ? tableText(table_) : curveText(table_, options_.every, failedAt);
-        if (!failedAt.empty()) {
+        platform::Failure written = platform::Failure::none;
+        if (options_.every == 0) {
+            written = write(platform::Stream::output, tableText(table_));
+        } else if (const std::string failedAt = failingEpoch(table_, options_.every); !failedAt.empty()) {
             write(platform::Stream::error, std::string(program) + ": error: at the epoch " + failedAt +
                                                " the program would stop: an interpolated value is beyond the range of a double\n");
             status = 2;
+        } else {
+            // Written as it is made: a curve of the finest step is some
+            // hundred megabytes, and a reader that has gone stops it.
+            writeCurve(table_, options_.every, curvePartSize, [&](std::string_view part) {
+                written = write(platform::Stream::output, part);
+                return written == platform::Failure::none;
+            });
         }
-        const platform::Failure written =
-            status == 2 ? platform::Failure::none : write(platform::Stream::output, table);
         if (written != platform::Failure::none) {
             const textio::RunTimeError failure = textio::fileFailure(
                 textio::FileOperation::write, written, textio::StatementKind::write, "");
@@ -187,9 +193,11 @@ void Check::finish() {
          std::string(program) + ": error: " + std::string(problem) + "\n" + std::string(usage), 2);
 }
 
-// The argument after an option that takes one.
+// The argument after an option that takes one; an empty one is none.
 std::string_view valueOf(platform::System& system, int count, char** arguments, int& i) {
-    if (i + 1 >= count) refuseOptions(system, std::string(arguments[i]) + " needs a value");
+    if (i + 1 >= count || arguments[i + 1][0] == '\0') {
+        refuseOptions(system, std::string(arguments[i]) + " needs a value");
+    }
     return arguments[++i];
 }
 

@@ -1,5 +1,6 @@
 #include "checker/curve_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "checker/table_text.h"
@@ -20,7 +21,9 @@ CurveStep curveStepOf(std::string_view years) {
     shown.append(years);
     shown += '\'';
     std::string_view text = years;
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    // A minus makes a number below 0 (or 0 itself): read on, to say which.
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || negative)) text.remove_prefix(1);
     std::int64_t thousandths = 0;
     int digits = 0;
     int decimals = -1;  // none until the point
@@ -45,7 +48,7 @@ CurveStep curveStepOf(std::string_view years) {
     for (int d = decimals < 0 ? 0 : decimals; d < 3; ++d) {
         if (thousandths <= lastEpochThousandths) thousandths *= 10;
     }
-    if (thousandths == 0) return {0, "the step " + shown + " is not above 0 years"};
+    if (thousandths == 0 || negative) return {0, "the step " + shown + " is not above 0 years"};
     if (thousandths > lastEpochThousandths) return {0, "the step " + shown + " is over 1900 years"};
     return {thousandths, {}};
 }
@@ -59,11 +62,8 @@ std::string epochTextOf(std::int64_t thousandths) {
     return text + "." + decimals;
 }
 
-std::vector<std::int64_t> curveEpochs(std::int64_t step) {
-    std::vector<std::int64_t> epochs;
-    for (std::int64_t epoch = 0; epoch < lastEpochThousandths; epoch += step) epochs.push_back(epoch);
-    epochs.push_back(lastEpochThousandths);
-    return epochs;
+std::int64_t nextEpoch(std::int64_t epoch, std::int64_t step) {
+    return std::min(epoch + step, lastEpochThousandths);
 }
 
 bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochText,
@@ -81,19 +81,40 @@ bool curveRow(const talvorin::CoefficientTable& table, const std::string& epochT
     return true;
 }
 
+std::string failingEpoch(const talvorin::CoefficientTable& table, std::int64_t step) {
+    talvorin::CoefficientSet set{};
+    for (std::int64_t epoch = 0;; epoch = nextEpoch(epoch, step)) {
+        std::string epochText = epochTextOf(epoch);
+        if (!curveRow(table, epochText, set)) return epochText;
+        if (epoch == lastEpochThousandths) return {};
+    }
+}
+
+bool writeCurve(const talvorin::CoefficientTable& table, std::int64_t step, std::size_t partSize,
+                const std::function<bool(std::string_view)>& write) {
+    std::string part = tableHeader();
+    talvorin::CoefficientSet set{};
+    for (std::int64_t epoch = 0;; epoch = nextEpoch(epoch, step)) {
+        const std::string epochText = epochTextOf(epoch);
+        if (!curveRow(table, epochText, set)) break;
+        part += tableRow(epochText, set);
+        if (part.size() >= partSize) {
+            if (!write(part)) return false;
+            part.clear();
+        }
+        if (epoch == lastEpochThousandths) break;
+    }
+    return part.empty() || write(part);
+}
+
 std::string curveText(const talvorin::CoefficientTable& table, std::int64_t step,
                       std::string& failedAt) {
-    failedAt.clear();
-    std::string text = tableHeader();
-    talvorin::CoefficientSet set{};
-    for (std::int64_t epoch : curveEpochs(step)) {
-        const std::string epochText = epochTextOf(epoch);
-        if (!curveRow(table, epochText, set)) {
-            failedAt = epochText;
-            break;
-        }
-        text += tableRow(epochText, set);
-    }
+    failedAt = failingEpoch(table, step);
+    std::string text;
+    writeCurve(table, step, 1 << 16, [&text](std::string_view part) {
+        text += part;
+        return true;
+    });
     return text;
 }
 

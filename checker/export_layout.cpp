@@ -301,6 +301,11 @@ private:
     }
     bool refused() const { return result_.refusal() != nullptr; }
 
+    bool findWorkbook();
+    std::vector<Line> textLines(Decoded& decoded);
+    void findRows(const std::vector<Line>& lines);
+    void findSemicolons(const std::vector<Line>& lines);
+    void countValues();
     void findEncoding(const Decoded& decoded);
     Separator findSeparator(const std::vector<Line>& lines) const;
     void findMinus(const std::vector<Line>& lines);
@@ -698,19 +703,23 @@ void Analysis::takeValues() {
     }
 }
 
-MendResult Analysis::run() {
+// A workbook is no text: nothing else is said of it.
+bool Analysis::findWorkbook() {
     const bool zip = bytes_.substr(0, 4) == std::string_view("PK\x03\x04", 4);
     const bool compound = bytes_.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (zip || compound) {
-        add(CauseKind::workbook, 1, 1,
-            std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
-                            : "a workbook (an .xls file of the old binary format)") +
-                ", not text: the program reads its bytes as text and stops",
-            "save the sheet as text: File > Save As, \"Text CSV\", with a point as the decimal "
-            "separator, or in Gnumeric ssconvert sheet.xlsx export.csv");
-        return std::move(result_);
-    }
-    Decoded decoded = decode(bytes_);
+    if (!zip && !compound) return false;
+    add(CauseKind::workbook, 1, 1,
+        std::string(zip ? "a workbook (an .xlsx or .ods file, which is a ZIP archive)"
+                        : "a workbook (an .xls file of the old binary format)") +
+            ", not text: the program reads its bytes as text and stops",
+        "save the sheet as text with a point as the decimal separator: in Calc, File > Save As, "
+        "\"Text CSV\"; with Gnumeric, LC_ALL=C ssconvert sheet.xlsx export.csv");
+    return true;
+}
+
+// The decoded text's lines, the Unicode minus made '-', a line cut by the
+// end of a sample left out; and the separator they hold.
+std::vector<Line> Analysis::textLines(Decoded& decoded) {
     findEncoding(decoded);
     std::optional<std::pair<std::size_t, std::size_t>> loneCr;
     if (decoded.text.find(unicodeMinus) != std::string::npos) {
@@ -728,9 +737,12 @@ MendResult Analysis::run() {
             "the lines end in CR LF");
     }
     separator_ = findSeparator(lines);
+    return lines;
+}
 
-    // The rows, from the first that holds the table's numbers; the rows
-    // above it (and '#' rows anywhere) are headers, titles and comments.
+// The rows, from the first that holds the table's numbers; the rows
+// above it (and '#' rows anywhere) are headers, titles and comments.
+void Analysis::findRows(const std::vector<Line>& lines) {
     std::vector<std::pair<const Line*, std::vector<Cell>>> filled;
     for (const Line& line : lines) {
         if (std::all_of(line.text.begin(), line.text.end(), isBlank)) continue;
@@ -755,48 +767,64 @@ MendResult Analysis::run() {
         inTable = true;
         rows_.push_back({line->number, std::move(cells)});
     }
-    // Where the first semicolon between the table's values stands.
-    std::optional<std::pair<std::size_t, std::size_t>> semicolon;
+}
+
+// Where the first semicolon between the table's values stands.
+void Analysis::findSemicolons(const std::vector<Line>& lines) {
+    if (separator_ != Separator::semicolons) return;
     for (const Row& row : rows_) {
         const std::size_t at = outsideQuotes(lines[row.line - 1].text, ';');
-        if (separator_ != Separator::semicolons || at == std::string_view::npos) continue;
-        semicolon = std::make_pair(row.line, at + 1);
-        break;
-    }
-    if (semicolon) {
-        add(CauseKind::semicolons, semicolon->first, semicolon->second,
+        if (at == std::string_view::npos) continue;
+        add(CauseKind::semicolons, row.line, at + 1,
             "semicolons between the values: the program takes a semicolon as part of a value and stops",
             "save with a comma, a tab or a blank as the field delimiter (with a point as the "
             "decimal separator)",
             "the values separated by blanks");
+        return;
     }
+}
+
+// A whole export holds the table's values, no more and no fewer: the place
+// named is the first value beyond them, or the last row.
+void Analysis::countValues() {
+    if (refused() || values_.size() == tableValues) return;
+    std::size_t line = rows_.empty() ? 1 : rows_.back().line, column = 1;
+    if (values_.size() > tableValues) {
+        std::size_t index = 0;
+        for (const Row& row : rows_) {
+            if (index + row.cells.size() > tableValues) {
+                line = row.line;
+                column = row.cells[tableValues - index].column;
+                break;
+            }
+            index += row.cells.size();
+        }
+    }
+    add(CauseKind::valueCount, line, column,
+        "the export holds " + std::to_string(values_.size()) +
+            " values, where the table is 6858, 381 nodes of 18 values (g00 to eh22)",
+        "save the whole table, 381 rows of 18 values from 0 AD to 1900 AD, and nothing else");
+}
+
+MendResult Analysis::run() {
+    if (findWorkbook()) return std::move(result_);
+    Decoded decoded = decode(bytes_);
+    const std::vector<Line> lines = textLines(decoded);
+    findRows(lines);
+    findSemicolons(lines);
     if (!ambiguousCommas()) {
         dropEmptyColumns();
         findDecimalCommas();
         dropFirstColumns();
         if (!refused()) takeValues();
     }
-    if (!whole_) {
+    if (whole_) {
+        countValues();
+    } else {
+        // A sample cut short says nothing of the count.
         result_.causes.erase(std::remove_if(result_.causes.begin(), result_.causes.end(),
                                             [](const LayoutCause& c) { return c.kind == CauseKind::valueCount; }),
                              result_.causes.end());
-    } else if (!refused() && values_.size() != tableValues) {
-        std::size_t line = rows_.empty() ? 1 : rows_.back().line, column = 1;
-        if (values_.size() > tableValues) {
-            std::size_t index = 0;
-            for (const Row& row : rows_) {
-                if (index + row.cells.size() > tableValues) {
-                    line = row.line;
-                    column = row.cells[tableValues - index].column;
-                    break;
-                }
-                index += row.cells.size();
-            }
-        }
-        add(CauseKind::valueCount, line, column,
-            "the export holds " + std::to_string(values_.size()) +
-                " values, where the table is 6858, 381 nodes of 18 values (g00 to eh22)",
-            "save the whole table, 381 rows of 18 values from 0 AD to 1900 AD, and nothing else");
     }
     std::stable_sort(result_.causes.begin(), result_.causes.end(), [](const LayoutCause& a, const LayoutCause& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;

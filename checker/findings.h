@@ -15,6 +15,9 @@
 
 namespace checker {
 
+// The name that findings give the standard input (a FILE of "-").
+inline constexpr std::string_view standardInputName = "<stdin>";
+
 enum class Kind { error, warning, note };
 
 struct Note {

@@ -32,7 +32,6 @@ constexpr std::size_t exportBound = std::size_t{64} << 20;
 constexpr int temporaryNames = 100;
 
 constexpr std::string_view standardName = "-";
-constexpr std::string_view standardInputName = "<stdin>";
 constexpr std::string_view standardOutputName = "<stdout>";
 
 std::string phraseOf(textio::FileOperation operation, Failure failure, std::string_view name) {
@@ -74,6 +73,7 @@ public:
         return Failure::accessDenied;
     }
     bool identity(platform::FileHandle, platform::FileIdentity&) override { return false; }
+    bool standardInputIdentity(platform::FileIdentity&) override { return false; }
 
 private:
     const std::string& text_;
@@ -160,6 +160,7 @@ private:
     std::string exportBytes_;
     std::optional<platform::FileIdentity> inputIdentity_;
     MendResult mended_;
+    std::string fixedNotes_;  // a line for each cause mended
     std::vector<double> meant_;
     std::string temporaryName_;  // ended by a zero byte, for the platform
     platform::FileHandle temporary_;
@@ -175,6 +176,9 @@ private:
 void Fix::readExport() {
     char block[65536];
     if (request_.input == standardName) {
+        // Redirected from a file, the standard input is that file: OUT may not be it.
+        platform::FileIdentity identity;
+        if (native_.standardInputIdentity(identity)) inputIdentity_ = identity;
         for (;;) {
             Failure failure = Failure::none;
             const std::size_t got = native_.readInput(block, sizeof block, failure);
@@ -239,6 +243,8 @@ void Fix::checkOutput() {
     }
 }
 
+// The causes mended are said once the clean file is in its place; where
+// nothing is written, only what stopped it is said.
 void Fix::mend() {
     mended_ = mendExport(exportBytes_);
     exportBytes_ = {};
@@ -249,11 +255,10 @@ void Fix::mend() {
             notes += at + ": error: " + cause.text + "\n";
             if (!cause.advice.empty()) notes += at + ": note: " + cause.advice + "\n";
         } else if (!cause.fixed.empty()) {
-            notes += at + ": note: " + cause.fixed + "\n";
+            fixedNotes_ += at + ": note: " + cause.fixed + "\n";
         }
     }
     if (!mended_.mended()) refuse(notes);
-    say(notes);
     if (!meantValues(mended_.text, meant_) || meant_.size() != tableSize) {
         refuse(inputName() + ": error: the mended text does not hold the table's " + std::to_string(tableSize) +
                " values\n");
@@ -346,6 +351,7 @@ void Fix::place(int status) {
                    phraseOf(textio::FileOperation::open, renamed, request_.output) + "\n");
         }
     }
+    say(fixedNotes_);
     if (status == 1) {
         std::string text = findingsText(outputName(), findings_, record_);
         // Only the findings: the summary of the read is this summary's.

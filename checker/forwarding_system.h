@@ -51,6 +51,9 @@ public:
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override {
         return beneath_.identity(handle, identity);
     }
+    bool standardInputIdentity(platform::FileIdentity& identity) override {
+        return beneath_.standardInputIdentity(identity);
+    }
     bool canTrapFloatingPoint() override { return beneath_.canTrapFloatingPoint(); }
     bool armFloatingPointTraps(platform::TrapHandler handler) override {
         return beneath_.armFloatingPointTraps(handler);

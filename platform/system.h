@@ -115,6 +115,9 @@ public:
     // False when the system cannot say which file the handle is on; such a
     // file is then the same as no other.
     virtual bool identity(FileHandle handle, FileIdentity& identity) = 0;
+    // Which file the standard input is, where it is one (redirected from a
+    // file); false otherwise, and it is then the same as no other.
+    virtual bool standardInputIdentity(FileIdentity& identity) = 0;
 };
 
 // The floating-point control: what the start of the run and the checked

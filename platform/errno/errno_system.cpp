@@ -350,6 +350,13 @@ bool ErrnoSystem::identity(FileHandle handle, FileIdentity& identity) {
     return true;
 }
 
+bool ErrnoSystem::standardInputIdentity(FileIdentity& identity) {
+    struct stat info {};
+    if (calls_->fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
+
 // The floating-point control is the member's own: the traps by SIGFPE on
 // POSIX, nothing at all under WASI (the part says how).
 bool ErrnoSystem::canTrapFloatingPoint() { return errno_part::canTrapFloatingPoint(); }

@@ -348,6 +348,12 @@ bool WindowsSystem::identity(FileHandle handle, FileIdentity& identity) {
     return true;
 }
 
+bool WindowsSystem::standardInputIdentity(FileIdentity& identity) {
+    const HANDLE input = standardHandle(*calls_, Stream::input);
+    return usable(input) && calls_->getFileType(input) == FILE_TYPE_DISK &&
+           this->identity(FileHandle{reinterpret_cast<std::intptr_t>(input)}, identity);
+}
+
 bool WindowsSystem::atOrderlyExit(ExitRoutine routine) { return std::atexit(routine) == 0; }
 
 // Runs no exit routines and flushes nothing, like _exit on POSIX.

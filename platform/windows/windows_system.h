@@ -33,6 +33,7 @@ public:
     Failure rename(const char* from, const char* to) override;
     Failure describe(const char* name, FileKind& kind, FileIdentity& identity) override;
     bool identity(FileHandle handle, FileIdentity& identity) override;
+    bool standardInputIdentity(FileIdentity& identity) override;
     bool canTrapFloatingPoint() override;
     bool armFloatingPointTraps(TrapHandler handler) override;
     bool clearFloatingPointFlags() override;

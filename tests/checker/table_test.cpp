@@ -4,6 +4,7 @@
 // reads back to the same double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cmath>
@@ -12,8 +13,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/coefficients.h"
+#include "checker/curve_table.h"
 #include "checker/reading_system.h"
 #include "checker/table_text.h"
 #include "checker/watched_read.h"
@@ -135,6 +138,38 @@ TEST_F(CheckerTable, EachTextReadsBackToTheSameDouble) {
             ASSERT_EQ(bitsOf(back), bitsOf(value)) << cell;
         }
     }
+}
+
+// The curve comes in parts of about the size asked, which together are the
+// whole text; a part refused stops it, and nothing more is made.
+TEST_F(CheckerTable, ACurveIsWrittenInPartsAndStopsWhereAPartIsRefused) {
+    readBoth(variedFile());
+    std::string failedAt;
+    const std::string whole = checker::curveText(*checked, 1000, failedAt);  // every year
+    ASSERT_EQ(failedAt, "");
+    std::vector<std::size_t> sizes;
+    std::string joined;
+    std::size_t longestRow = 0;
+    for (std::size_t at = 0, end; (end = whole.find('\n', at)) != std::string::npos; at = end + 1) {
+        longestRow = std::max(longestRow, end + 1 - at);
+    }
+    constexpr std::size_t partSize = 20000;
+    EXPECT_TRUE(checker::writeCurve(*checked, 1000, partSize, [&](std::string_view part) {
+        sizes.push_back(part.size());
+        joined += part;
+        return true;
+    }));
+    EXPECT_EQ(joined, whole);
+    ASSERT_GT(sizes.size(), 10u);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_LT(sizes[i], partSize + longestRow) << i;
+        if (i + 1 < sizes.size()) {
+            EXPECT_GE(sizes[i], partSize) << i;
+        }
+    }
+    std::size_t asked = 0;
+    EXPECT_FALSE(checker::writeCurve(*checked, 1000, partSize, [&](std::string_view) { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2u);
 }
 
 TEST(ShortestText, OfValuesAtTheEdges) {

@@ -593,6 +593,8 @@ TEST_F(CheckerRun, HelpVersionAndUnknownOptions) {
              {{"--table", "--every"}, "--every needs a value"},
              {{"--fix"}, "--fix needs -o OUT"},
              {{"--fix", "-o"}, "-o needs a value"},
+             {{"--fix", "-o", ""}, "-o needs a value"},
+             {{"--table", "--every", ""}, "--every needs a value"},
              {{"--fix", "--table", "-o", "x"}, "--fix and --table are one at a time"},
              {{"-o", "x"}, "-o and --force go with --fix"},
              {{"--force"}, "-o and --force go with --fix"},

@@ -263,6 +263,11 @@ TEST_F(CheckerExports, FixGivesTheDemosReportFromEachExportItCanMendAndWritesNot
             EXPECT_EQ(fixed.status, 2) << fixed.errors;
             EXPECT_EQ(fixed.errors.rfind(e.file + ":", 0), 0u) << fixed.errors;
             EXPECT_NE(fixed.errors.find(": error: " + refused->second), std::string::npos) << fixed.errors;
+            // A workbook's way to text gives a point as the decimal separator in any locale.
+            if (refused->second == "a workbook") {
+                EXPECT_NE(fixed.errors.find("LC_ALL=C ssconvert sheet.xlsx export.csv"), std::string::npos)
+                    << fixed.errors;
+            }
             EXPECT_FALSE(support::fileExists(dir + "/KVR_coeff_00.inp"));
             continue;
         }

@@ -172,13 +172,20 @@ TEST_F(CheckerStreams, ATableThatIsLostEndsWithStatus2) {
          {"bash", "-c", "\"$0\" \"$@\" | head -c 10 > /dev/null; exit ${PIPESTATUS[0]}"},
          "reader of the pipe has gone"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const e2e::Result checked = check({"--table"}, "", row.launcher);
-        EXPECT_EQ(checked.errors, "KVR_coeff_00.inp: " + clean +
-                                      "coeff_talvorin-7-check: error: the table could not be written whole: " +
-                                      row.cause + "\n");
-        EXPECT_EQ(checked.status, 2);
+    // The nodes, and a curve of the finest step (1.9 million rows, some
+    // hundred megabytes), which stops where its reader has gone, not once
+    // it is all made.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--table"}, std::vector<std::string>{"--table", "--every", "0.001"}}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + ", " + arguments.back());
+            const e2e::Result checked = check(arguments, "", row.launcher);
+            EXPECT_FALSE(checked.timedOut);
+            EXPECT_EQ(checked.errors, "KVR_coeff_00.inp: " + clean +
+                                          "coeff_talvorin-7-check: error: the table could not be written whole: " +
+                                          row.cause + "\n");
+            EXPECT_EQ(checked.status, 2);
+        }
     }
     // The findings themselves lost: there is nowhere to say so, but the
     // status does not say clean.

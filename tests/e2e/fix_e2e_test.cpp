@@ -150,6 +150,25 @@ TEST_F(FixRun, ItNeverWritesOverTheExportADirectoryADeviceOrAnOlderFileWithoutFo
     }
 }
 
+// The export as the standard input, redirected from the very file named as
+// OUT: the same file by identity, kept even with --force.
+TEST_F(FixRun, TheStandardInputRedirectedFromOutIsTheExportItself) {
+    // Wine answers no query of the file behind a standard handle that it
+    // made from the shell's descriptor (ERROR_INVALID_HANDLE), where
+    // Windows answers for a redirected file.
+    if (E2E_WINDOWS_PROGRAMS) GTEST_SKIP() << "Wine cannot say which file its standard input is";
+    const std::string exportText = table(";", "\n", asIs);
+    e2e::writeFile(dir, "export.csv", exportText);
+    e2e::Options options;
+    options.launcher = {"sh", "-c", "exec \"$0\" \"$@\" <export.csv"};
+    const e2e::Result fixed = check({"--fix", "--force", "-o", "export.csv", "-"}, options);
+    EXPECT_EQ(fixed.status, 2);
+    EXPECT_EQ(fixed.errors, "export.csv: error: the export itself, by another name or a link; write the clean "
+                            "file to a name of its own\n<stdin>: nothing written\n");
+    EXPECT_EQ(e2e::readFile(dir, "export.csv"), exportText);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"export.csv"});
+}
+
 // A refused export writes nothing; a rounded one is written with status 1;
 // a clean one is copied in the clean layout; --force replaces an older file.
 TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
@@ -161,6 +180,7 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
     };
     const auto rounded = [](std::string c) { return c.substr(0, c.find('.') + 5); };
     const auto comma = [](std::string c) { return c.replace(c.find('.'), 1, ","); };
+    const std::string commas = table(";", "\n", comma);
     const std::vector<Written> cases = {
         {"the clean layout itself", clean, 0, clean},
         {"a clean file, LF line ends", table(" ", "\n", asIs), 0, clean},
@@ -168,6 +188,9 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         {"semicolons and decimal commas", table(";", "\n", comma), 0, clean},
         {"values rounded to 4 decimals", table(",", "\n", rounded), 1, table(" ", "\r\n", rounded)},
         {"commas both between and in the values", table(",", "\n", comma), 2, ""},
+        // What would be mended is not said to be: nothing was.
+        {"a header, semicolons and decimal commas, a node short",
+         "g00;g10\n" + commas.substr(0, commas.rfind('\n', commas.size() - 2) + 1), 2, ""},
     };
     for (const Written& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +206,8 @@ TEST_F(FixRun, WhatItWritesTheProgramReadsAsTheExportMeant) {
         ASSERT_FALSE(lines.empty());
         if (c.expected.empty()) {
             EXPECT_EQ(lines.back(), "export.csv: nothing written");
+            EXPECT_NE(lines.front().find(": error: "), std::string::npos) << fixed.errors;
+            EXPECT_EQ(fixed.errors.find("fixed"), std::string::npos) << fixed.errors;
             EXPECT_EQ(e2e::readFile(dir, "KVR_coeff_00.inp"), "an older file\n");
             EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"KVR_coeff_00.inp", "export.csv"}));
             continue;
@@ -399,6 +424,8 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
         {"2.5", 761, {"2.5", "1232.5", "1897.5"}},
         {"0.1", 19001, {"0.1", "0.3", "1234.5", "1899.9", "1900"}},
         {"7", 273, {"7", "1232", "1897", "1900"}},
+        {"1899.999", 3, {"0", "1899.999", "1900"}},
+        {"+.5", 3801, {"0.5", "1234.5", "1899.5"}},
     };
     e2e::writeFile(dir, "curve.inp", file);
     for (const Curve& curve : curves) {
@@ -436,12 +463,25 @@ TEST_F(FixRun, EachRowOfACurveIsWhatTheProgramReportsAtItsEpoch) {
 
 TEST_F(FixRun, AStepThatIsNoStepIsStatus2) {
     e2e::writeFile(dir, "curve.inp", clean);
-    for (const std::string step : {"0", "0.000", "-5", "1900.001", "2000", "2.5555", "abc", "", "1e1", "2,5"}) {
+    const std::string noNumber = "is no number of years; write it as 5, 2.5 or 0.1";
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"0", "is not above 0 years"},        {"0.000", "is not above 0 years"},
+        {"-5", "is not above 0 years"},       {"-0", "is not above 0 years"},
+        {"-0.5", "is not above 0 years"},     {"1900.001", "is over 1900 years"},
+        {"2000", "is over 1900 years"},       {"99999999999999999999999", "is over 1900 years"},
+        {"2.5555", "has more than 3 decimals"}, {"abc", noNumber},
+        {"-", noNumber},
+        {"--5", noNumber},                    {"+-5", noNumber},
+        {"1e1", noNumber},                    {"2,5", noNumber},
+        {" 5", noNumber},                     {".", noNumber},
+    };
+    for (const auto& [step, says] : steps) {
         SCOPED_TRACE("--every '" + step + "'");
         const e2e::Result table = check({"--table", "--every", step, "curve.inp"});
         EXPECT_EQ(table.status, 2);
         EXPECT_EQ(table.output, "");
-        EXPECT_EQ(table.errors.substr(0, 41), "coeff_talvorin-7-check: error: --every: t");
+        EXPECT_EQ(table.errors.substr(0, table.errors.find('\n') + 1),
+                  "coeff_talvorin-7-check: error: --every: the step '" + step + "' " + says + "\n");
     }
 }
 

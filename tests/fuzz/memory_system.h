@@ -62,6 +62,7 @@ public:
         identity = {1, 1};
         return platform::Failure::none;
     }
+    bool standardInputIdentity(platform::FileIdentity&) override { return false; }
     bool identity(platform::FileHandle, platform::FileIdentity& identity) override {
         identity = {1, 1};
         return true;

@@ -79,6 +79,8 @@ public:
         return files_.describe(name, kind, identity);
     }
     bool identity(platform::FileHandle handle, platform::FileIdentity& identity) override;
+    // The scripted input is no file.
+    bool standardInputIdentity(platform::FileIdentity&) override { return false; }
     // The traps are never armed here (a test arms them itself).  Where the processor is said not to trap, the
     // process's real exception flags are tested.
     bool canTrapFloatingPoint() override { return processorTraps; }
