@@ -56,23 +56,7 @@ protected:
     // Writes `bytes` into the FIFO once a reader has opened it; then, with
     // `holdOpen`, keeps its end open until `done` is set.
     std::thread fifoWriter(const std::string& fifo, const std::string& bytes, bool holdOpen = false) {
-        return std::thread([this, fifo, bytes, holdOpen] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            int fd;
-            while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            if (fd < 0) return;
-            ::fcntl(fd, F_SETFL, 0);
-            for (std::size_t sent = 0; sent < bytes.size();) {
-                const ssize_t written = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-                if (written <= 0) break;
-                sent += static_cast<std::size_t>(written);
-            }
-            while (holdOpen && !done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ::close(fd);
-        });
+        return e2e::fifoWriter(fifo, bytes, 60, holdOpen ? &done : nullptr);
     }
     std::atomic<bool> done{false};
 };

@@ -148,26 +148,6 @@ TEST_F(FaultRun, ClosedStandardDescriptorsTakeNoFileAndNoConsoleTextReachesTheRe
     }
 }
 
-// Writes `bytes` into the FIFO once a reader has opened it, then leaves.
-std::thread fifoWriter(const std::string& fifo, const std::string& bytes) {
-    return std::thread([fifo, bytes] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-        int fd;
-        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (fd < 0) return;
-        ::fcntl(fd, F_SETFL, 0);
-        for (std::size_t sent = 0; sent < bytes.size();) {
-            ssize_t done = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-            if (done <= 0) break;
-            sent += static_cast<std::size_t>(done);
-        }
-        ::close(fd);
-    });
-}
-
 TEST_F(FaultRun, ACoefficientFifoGivesItsDataThenItsEnd) {
     struct Case {
         std::string name;
@@ -185,7 +165,7 @@ TEST_F(FaultRun, ACoefficientFifoGivesItsDataThenItsEnd) {
         SCOPED_TRACE(c.name);
         fresh();
         ASSERT_EQ(::mkfifo(path("KVR_coeff_00.inp").c_str(), 0666), 0);
-        std::thread writer = fifoWriter(path("KVR_coeff_00.inp"), c.data);
+        std::thread writer = e2e::fifoWriter(path("KVR_coeff_00.inp"), c.data, timeout);
         e2e::Result result = start("1500\n");
         writer.join();
         EXPECT_EQ(result.output, c.output);

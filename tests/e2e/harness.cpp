@@ -346,4 +346,27 @@ std::string readFile(const std::string& directory, const std::string& name) {
     return support::readFile(directory + "/" + name);
 }
 
+std::thread fifoWriter(const std::string& fifo, const std::string& bytes, int seconds,
+                       const std::atomic<bool>* releaseWhenSet) {
+    return std::thread([fifo, bytes, seconds, releaseWhenSet] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int fd;
+        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, 0);
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t written = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+            if (written <= 0) break;
+            sent += static_cast<std::size_t>(written);
+        }
+        while (releaseWhenSet != nullptr && !*releaseWhenSet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(fd);
+    });
+}
+
 }  // namespace e2e

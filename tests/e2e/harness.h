@@ -4,8 +4,10 @@
 // (Wine for Windows), from the same harness.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -155,5 +157,12 @@ std::string makeDirectory();
 void removeDirectory(const std::string& directory);
 void writeFile(const std::string& directory, const std::string& name, const std::string& bytes);
 std::string readFile(const std::string& directory, const std::string& name);
+
+// A writer of the FIFO `fifo`: it waits (up to `seconds`) until a reader
+// has opened it, writes `bytes`, then closes its end; where
+// `releaseWhenSet` is given, only once it is set (until then the reader
+// meets no end of the data).
+std::thread fifoWriter(const std::string& fifo, const std::string& bytes, int seconds,
+                       const std::atomic<bool>* releaseWhenSet = nullptr);
 
 }  // namespace e2e
